@@ -1,0 +1,101 @@
+// kova.spf title and trailer, and the fixedH.ins record.
+#include "output/plot_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "output/fixedh_file.hpp"
+#include "writer_fixture.hpp"
+
+namespace kova {
+namespace {
+
+const char* const kFixed[] = {
+    "SOLID COLOR", "COLOR TYPE X GREEN Y YELLOW Z BROWN D ORANGE", "RADII ATOMS ALL 0.06",
+    "RADII ATOMS X 0.02", "RADII ATOMS Y 0.02", "RADII ATOMS Z 0.02", "RADII BONDS ALL 0.01 1",
+    "RADII BONDS TO X 0.01 1", "RADII BONDS TO Y 0.01 1", "RADII BONDS TO Z 0.01 1",
+    "RADII BONDS TO D 0.00 0", "DETACH X Y", "DETACH X Z", "DETACH Y Z", "DETACH X X",
+    "DETACH Y Y", "DETACH Z Z", "LABEL ON", "LABEL H", "UNLABEL X Y Z"};
+
+void types(Records& r, std::initializer_list<int> z) {
+    r.ensure_atoms(static_cast<int>(z.size()));
+    r.at_types.ntypes = 0;
+    for (int v : z) r.at_types.iztype[static_cast<std::size_t>(++r.at_types.ntypes)] = v;
+}
+
+TEST(PlotFile, TitleAndTrailerWithoutDummies) {
+    test::Writer w;
+    Records& r = w.r;
+    types(r, {6, 1});
+    r.io.create(46, "kova.spf");
+    wrspftitle(r);
+    r.io.write(46, "ATOM C(1) ...");  // the frame pictures
+    wrspftrailer(r);
+    EXPECT_FALSE(r.io.is_open_out(46));
+    std::vector<std::string> want = {
+        "TITL X-green, Y-yellow, Z-brown, Dummy(D)-orange",
+        "ANGSTROM",
+        "ATOM C(1) ...",
+        "JOIN RADII  C  0.77 H  0.40  X 0.01  Y 0.01  Z 0.01",
+    };
+    for (const char* f : kFixed) want.push_back(f);
+    want.push_back("PLOT");
+    EXPECT_EQ(test::lines_of(w.dir.read("kova.spf")), want);
+}
+
+TEST(PlotFile, TrailerWithDummiesAndChangedRadius) {
+    test::Writer w;
+    Records& r = w.r;
+    types(r, {6, 17});
+    r.covrad.covrad[6] = 0.70f;  // RADII C 0.70
+    // crystal input: dummies are stored fractional and written Cartesian
+    r.transf.tmat = {{{10.0f, 0.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}};
+    r.ensure_dummies(12);
+    r.dummy.ndum = 12;
+    r.dummy.dumxyz[1] = {0.5f, 0.25f, -0.1f};
+    r.dummy.dumxyz[12] = {0.01234f, 0.0f, 1.0f};
+    r.io.create(46, "kova.spf");
+    wrspftrailer(r);
+    auto got = test::lines_of(w.dir.read("kova.spf"));
+    ASSERT_EQ(got.size(), 12u + 1u + 20u + 5u + 2u + 1u);
+    EXPECT_EQ(got[0], "ATOM D(1)          5.0000        5.0000       -0.5000");
+    EXPECT_EQ(got[1], "ATOM D(2)          0.0000        0.0000        0.0000");
+    EXPECT_EQ(got[11], "ATOM D(12)          0.1234        0.0000        5.0000");
+    EXPECT_EQ(got[12], "JOIN RADII  C  0.70 Cl 0.99  X 0.01  Y 0.01  Z 0.01  D 0.01");
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(got[13 + static_cast<std::size_t>(k)], kFixed[k]);
+    const std::vector<std::string> dum = {"RADII ATOMS D 0.02", "DETACH D X", "DETACH D Y", "DETACH D Z",
+                                          "LABEL D", "DETACH D C ", "DETACH D Cl", "PLOT"};
+    EXPECT_EQ(test::slice(got, 33, 8), dum);
+
+    // Cartesian input: the stored coordinates are written as they are
+    test::Writer w2;
+    w2.r.ifra.ifra = 0;
+    w2.r.transf.tmat = r.transf.tmat;
+    w2.r.ensure_dummies(1);
+    w2.r.dummy.ndum = 1;
+    w2.r.dummy.dumxyz[1] = {1.5f, -2.25f, 123456.0f};
+    w2.r.io.create(46, "kova.spf");
+    wrspftrailer(w2.r);
+    EXPECT_EQ(test::lines_of(w2.dir.read("kova.spf"))[0], "ATOM D(1)          1.5000       -2.2500   123456.0000");
+}
+
+TEST(FixedHFile, OneRecordPerAtom) {
+    test::Writer w;
+    Records& r = w.r;
+    w.atom(1, "C(1)", {0.1f, 0.2f, 0.3f});
+    r.atoms1.itbl[1] = 1;
+    r.at_uij.uij[1] = {0.0123f, 0.02f, 0.03f, 0.0f, 0.0f, 0.0f};
+    w.atom(2, "H(1A)", {-0.05f, 1.0f, 0.999999f}, 0.5f);
+    r.atoms1.itbl[2] = 12345;
+    r.at_uij.uij[2][0] = -0.001f;
+    r.io.create(ifixh, "fixedH.ins");
+    wrfixedh(r, 1);
+    wrfixedh(r, 2);
+    const std::vector<std::string> want = {
+        "C(1)        1      0.100000    0.200000    0.300000     1.00000   0.0123",
+        "H(1A)    ****     -0.050000    1.000000    0.999999     0.50000  -0.0010",
+    };
+    EXPECT_EQ(w.file(ifixh, "fixedH.ins"), want);
+}
+
+}  // namespace
+}  // namespace kova
