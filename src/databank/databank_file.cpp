@@ -274,7 +274,7 @@ const DbRecord& read_record(Io& io, int listing, DbReader& db, DbLookingFor look
             where += " of ";
             where += std::to_string(looking_for.lines);
         }
-        fatal_error(io, listing, "ReadFile", " Error reading unit = " + fi(f.channel, 12) + where);
+        fatal_error(io, "ReadFile", " Error reading unit = " + fi(f.channel, 12) + where);
     }
     return db.splits.record(f, db.pos++);
 }
@@ -317,7 +317,7 @@ Databank open_databank(Io& io, const Records& r) {
     std::string_view word_after = r.options.word_after_databank_name;
     // An answer that names the listing is refused as a file that does not open.
     for (;;) {
-        const bool listing = names_the_listing(io, Files::listing, name);
+        const bool listing = names_the_listing(io, name);
         if (!listing && io.try_open_old(Files::databank, name)) break;
         io.write(terminal, "");
         // The name stands in a field of 60 columns, which a longer name overflows; why it does

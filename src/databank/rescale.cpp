@@ -251,7 +251,7 @@ void rescale_valence_populations(Io& io, Records& r) {
         } else {
             if (!spans) {
                 if (lines.unreadable_atom_line)
-                    fatal_error(io, listing, "rescalePv", "Error reading fragments from kova.inp");
+                    fatal_error(io, "rescalePv", "Error reading fragments from kova.inp");
                 spans = fragment_spans(lines, r.structure.atom_count);
             }
             if (auto it = spans->find(f); it != spans->end()) members = merged(it->second);

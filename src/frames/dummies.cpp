@@ -157,7 +157,7 @@ DummyPlace add_dummy_atom(Io& io, Records& r, const AnyPosition& point) {
 std::string dummy_label(int k) { return pad("DUM" + std::to_string(k), 6); }
 
 void check_dummy_number(Io& io, int k) {
-    if (k >= 1000) fatal_error(io, Files::listing, "DummyLab", "DUMMY label exceeds format...");
+    if (k >= 1000) fatal_error(io, "DummyLab", "DUMMY label exceeds format...");
 }
 
 void label_dummy(Io& io, Records& r, int k) {

@@ -77,7 +77,7 @@ struct BondSurroundings {
         int o = 0;
         for (int k = 1; k <= neighbour_count(r, y()); ++k)
             if (int j = nth_neighbour(r, y(), k); element(r, j) == O && j != parent) o = j;
-        if (o == 0) fatal_error(io, Files::listing, "ExtendH", "Error 2 in Y-O-H");
+        if (o == 0) fatal_error(io, "ExtendH", "Error 2 in Y-O-H");
         return o;
     }
 
@@ -200,7 +200,7 @@ void extend_xh_bond(Io& io, Records& r, NeighbourIndex& neighbours, int parent, 
     BondSurroundings surroundings{io, r, parent, {}};
     if (z == 8 && parent_data.neighbours == 2 && parent_data.hydrogens == 1 &&
         surroundings.y_oxygens() == 0)
-        fatal_error(io, Files::listing, "ExtendH", "Error 1 in Y-O-H");
+        fatal_error(io, "ExtendH", "Error 1 in Y-O-H");
 
     const Row* found = classify(surroundings, parent_data);
     const float old_length = distance(r.structure.cart[static_cast<std::size_t>(parent)],

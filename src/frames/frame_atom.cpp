@@ -341,7 +341,7 @@ void ring_centre_frame(Io& io, const Records& r, int i, FrameDraft& f, int ring)
             return;
         }
     }
-    fatal_error(io, Files::listing, "DefLoc",
+    fatal_error(io, "DefLoc",
                 "Could not find atom to direct Y-axis" + of_atom(r, i));
 }
 
@@ -361,7 +361,7 @@ bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
         }
     }
     if (fusion_size < 0)
-        fatal_error(io, Files::listing, "DefLoc",
+        fatal_error(io, "DefLoc",
                     "Could not find atom to direct X-axis" + of_atom(r, i));
     if (fusion_size != 11 && fusion_size != 12) {
         // Dropped: the rule that applies now sets the whole frame afresh.
@@ -379,7 +379,7 @@ bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
             return true;
         }
     }
-    fatal_error(io, Files::listing, "DefLoc",
+    fatal_error(io, "DefLoc",
                 "Could not find atom to direct Y-axis" + of_atom(r, i));
 }
 

@@ -103,7 +103,7 @@ void hydrogen_y_target(Io& io, const Records& r, NeighbourIndex& neighbours, int
                 return;
             }
         }
-        fatal_error(io, Files::listing, "DefLoc", "can not happen <1>");
+        fatal_error(io, "DefLoc", "can not happen <1>");
     }
     constexpr float radius = 10.0f;
     const int c = first_neighbour(io, r, neighbours, p, radius, [&](int candidate) {
@@ -383,7 +383,7 @@ void three_neighbours(Io& io, const Records& r, int i, FrameDraft& f) {
     for (const ThreeNeighbourCase& c : kThreeNeighbourRules)
         if (c.planar_group == f.planar.group && c.pair_count == pairs) rule = &c;
     if (rule == nullptr)
-        fatal_error(io, Files::listing, "DefLoc", " is = " + fi(pairs, 4) + " is not valid...");
+        fatal_error(io, "DefLoc", " is = " + fi(pairs, 4) + " is not valid...");
     list_after_empty_line(io, " Label = " + fi(static_cast<int>(rule->rule), 5));
     if (pairs == 3 && t_shaped_frame(io, r, i, f)) return;
     rule->apply(io, r, i, f);
@@ -435,7 +435,7 @@ void two_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     int y_pair = -1;
     for (int p = 0; p < pair_count(f) && y_pair < 0; ++p)
         if (p != z_pair) y_pair = p;
-    if (y_pair < 0) fatal_error(io, Files::listing, "DefLoc", "4 neighbors: 2 + 2 case");
+    if (y_pair < 0) fatal_error(io, "DefLoc", "4 neighbors: 2 + 2 case");
     target_atom(r, f, 2, pairs[y_pair].first);
 }
 

@@ -78,7 +78,7 @@ void read_aim2tab_row(InFile& f, int i, Records& r) {
 void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
     const int listing = Files::listing;
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(io, listing, "ReadAim2Tab",
+        fatal_error(io, "ReadAim2Tab",
                     "Error opening AIM2TAB output file... " + file_name +
                         why_structure_not_opened(io, file_name, r.options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
@@ -98,7 +98,7 @@ void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
             if (n < 0)
                 fault(f.name(), f.recno(),
                       "the number of atoms cannot be negative, found " + shown(field));
-            if (n > max_atoms) fatal_error(io, listing, "ReadAim2Tab", "Too many atoms");
+            if (n > max_atoms) fatal_error(io, "ReadAim2Tab", "Too many atoms");
             r.structure.atom_count = n;
             r.ensure_atoms(n);
             count_rec = f.recno();
@@ -135,7 +135,7 @@ void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
 void read_platon(Io& io, Records& r, const std::string& file_name) {
     const int listing = Files::listing;
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(io, listing, "ReadPlaton",
+        fatal_error(io, "ReadPlaton",
                     "Error opening PLATON file " + file_name +
                         why_structure_not_opened(io, file_name, r.options.word_after_input_names));
     io.write(listing, "");
@@ -149,7 +149,7 @@ void read_platon(Io& io, Records& r, const std::string& file_name) {
         std::string line = pad(rec, line_length);
         const TextWords words = split_text_words(line);
         if (words.count < 1 || words.at(1) != "ATOM    ") continue;
-        if (++n > max_atoms) fatal_error(io, listing, "ReadPlaton", "Too many atoms");
+        if (++n > max_atoms) fatal_error(io, "ReadPlaton", "Too many atoms");
         r.ensure_atoms(n);
         r.structure.label[n] = words.at(2);
         Cartesian xc{};

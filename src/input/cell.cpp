@@ -28,7 +28,7 @@ void list_matrix(Io& io, int listing, const Mat3f& m) {
 [[noreturn]] void no_finite_matrix(Io& io, int listing, const std::array<float, 6>& cell) {
     std::string list;
     for (int k = 0; k < 6; ++k) list += (k ? ", " : "") + angle(cell[static_cast<std::size_t>(k)]);
-    fatal_error(io, listing, "TranMat", "Cell " + list + " gives no finite transformation matrix");
+    fatal_error(io, "TranMat", "Cell " + list + " gives no finite transformation matrix");
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void make_cell_matrices(Io& io, int listing, Structure& structure) {
     // the matrices would carry NaN into every coordinate. A c whose square overflows is
     // no matter of the angles: the finiteness test below takes it.
     if (std::isfinite(c * c) && (!(sq >= 0.0f) || !std::isfinite(sq)))
-        fatal_error(io, listing, "TranMat",
+        fatal_error(io, "TranMat",
             "Cell angles " + angle(cell[3]) + ", " + angle(cell[4]) + ", " + angle(cell[5]) +
                 " admit no real third axis");
     t[0] = {a, b * cosg, c13};
@@ -74,7 +74,7 @@ Mat3f invert_matrix(Io& io, int listing, const Mat3f& m) {
     float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) +
                 m[1][0] * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) +
                 m[2][0] * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);
-    if (det == 0.0f) fatal_error(io, listing, "Inverse", "Determinant = 0");
+    if (det == 0.0f) fatal_error(io, "Inverse", "Determinant = 0");
     float rdet = 1.0f / det;
     Mat3f adj;
     adj[0][0] = m[1][1] * m[2][2] - m[1][2] * m[2][1];

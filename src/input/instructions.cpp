@@ -30,7 +30,7 @@ const char* const instructions_name = "kova.inp";
 int current_record(Io& io) { return io.in(Files::instructions).recno(); }
 
 [[noreturn]] void unreadable(Io& io, int listing) {
-    fatal_error(io, listing, "ReadInp", "Error while reading file kova.inp");
+    fatal_error(io, "ReadInp", "Error while reading file kova.inp");
 }
 
 void rule(Io& io, int listing) {
@@ -176,7 +176,7 @@ std::optional<std::string> reread_raw(Io& io, int listing) {
 void check_finite(Io& io, int listing, std::string_view keyword, std::string_view what, float v,
                   std::string_view word) {
     if (std::isfinite(v)) return;
-    fatal_error(io, listing, "ReadInp",
+    fatal_error(io, "ReadInp",
                 "Error while reading file kova.inp, record " +
                     std::to_string(current_record(io)) + ": " + std::string(keyword) + " " +
                     std::string(what) + " \"" + std::string(word) + "\" is not a finite number");
@@ -301,11 +301,11 @@ void input_line(Io& io, int listing, const SplitLine& line, Options& options) {
         options.structure_file =
             raw_word(io, listing, *raw, 3, missing("XD parameter file (second name)", 3));
         options.xd_master_file = first;
-        refuse_the_listing_as_input(io, listing, options.xd_master_file, "XD master file");
-        refuse_the_listing_as_input(io, listing, options.structure_file, "XD parameter file");
+        refuse_the_listing_as_input(io, options.xd_master_file, "XD master file");
+        refuse_the_listing_as_input(io, options.structure_file, "XD parameter file");
     } else {
         options.structure_file = first;
-        refuse_the_listing_as_input(io, listing, options.structure_file, "Structure file");
+        refuse_the_listing_as_input(io, options.structure_file, "Structure file");
     }
 }
 
@@ -416,7 +416,7 @@ bool databank_line(Io& io, int listing, Options& options) {
         const char* env = std::getenv("KOVA_DB");
         options.databank_file = trim(env ? env : "");
     }
-    refuse_the_listing_as_input(io, listing, options.databank_file, "Databank file");
+    refuse_the_listing_as_input(io, options.databank_file, "Databank file");
     return true;
 }
 
@@ -822,7 +822,7 @@ void read_instructions(Io& io, int listing, Options& options, Elements& elements
     options.xd_master_file.clear();
     options.fragments = FragmentLines{};
     if (!io.try_open_old(Files::instructions, instructions_name))
-        fatal_error(io, listing, "ReadInp",
+        fatal_error(io, "ReadInp",
                     "Unable to open KOVA input file kova.inp: " +
                         io.why_unreadable(instructions_name));
     rule(io, listing);
@@ -833,7 +833,7 @@ void read_instructions(Io& io, int listing, Options& options, Elements& elements
     const FormatsRead formats = apply_lines(io, listing, options, elements);
     io.close(Files::instructions);
     if (options.input_format == InputFormat::none)
-        fatal_error(io, listing, "ReadInp", unknown_format_message(formats));
+        fatal_error(io, "ReadInp", unknown_format_message(formats));
     normalise_options(options);
     list_options(io, listing, options, elements);
 }

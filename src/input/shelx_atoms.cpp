@@ -301,7 +301,7 @@ std::array<int, 19> shell_occupations(Io& io, const Records& r, int atomic_numbe
     } else if (z == 53) {
         row = {0, 2, 2, 2, 2, 6, 6, 6, 10, 10, 0, -2, -5, 0, 0, 0, 0, 0, 0};
     } else {
-        fatal_error(io, Files::listing, "GetSFT",
+        fatal_error(io, "GetSFT",
                     "atomic number not implemented yet: " + trim(element_symbol(r, z)) +
                         " (Z = " + std::to_string(z) + "), SFAC type " + std::to_string(sfac_type));
     }
@@ -459,7 +459,7 @@ Fractional read_anisotropic(const std::string& record, const ShelxCard& card, in
 void read_one_atom(Io& io, Records& r, ShelxScan& s, const ShelxCard& card) {
     Structure& structure = r.structure;
     const int i = ++structure.atom_count;
-    if (i > max_atoms) fatal_error(io, Files::listing, "ReadShelx", "Too many atoms");
+    if (i > max_atoms) fatal_error(io, "ReadShelx", "Too many atoms");
     r.ensure_atoms(i);
     const auto k = static_cast<std::size_t>(i);
     slot(s.riding, i) = 0;

@@ -67,7 +67,7 @@ void latt_card(Io& io, int listing, const std::string& file_name, const ShelxCar
     if (read_list(std::string_view(c.text).substr(4), n) != ReadStatus::ok)
         bad_card(file_name, c, "expected the lattice number on the LATT card");
     if (n == 0 || n < -7 || n > 7)
-        fatal_error(io, listing, "ReadShelx",
+        fatal_error(io, "ReadShelx",
                     "LATT number " + std::to_string(n) + " is not one of -7..-1, 1..7");
     p.latt = n < 0 ? -n : n;
     // A positive number makes the lattice centrosymmetric, and nothing makes it acentric again.
@@ -90,7 +90,7 @@ void fvar_card(Io& io, int listing, const std::string& file_name, const ShelxCar
                Structure& structure) {
     const int count = count_blank_ended_words(c.text + " ") - 1;
     if (structure.free_var_count + count > max_free_vars)
-        fatal_error(io, listing, "ReadShelx", "More than 200 free variables on the FVAR cards");
+        fatal_error(io, "ReadShelx", "More than 200 free variables on the FVAR cards");
     ListReader lr(std::string_view(c.text).substr(4));
     for (int k = 1; k <= count; ++k) {
         float& v = structure.free_var[static_cast<std::size_t>(structure.free_var_count + k)];
@@ -194,7 +194,7 @@ void read_shelx(Io& io, Records& r, const std::string& file_name) {
     scan.file_name = file_name;
 
     if (!io.try_open_old(Files::shelx_input, file_name))
-        fatal_error(io, out, "ReadShelx",
+        fatal_error(io, "ReadShelx",
                     "Error opening SHELX file... " + file_name +
                         why_structure_not_opened(io, file_name, r.options.word_after_input_names));
     InFile& f = io.in(Files::shelx_input);
@@ -204,7 +204,7 @@ void read_shelx(Io& io, Records& r, const std::string& file_name) {
 
     FirstPass p;
     first_pass(io, out, f, file_name, p, r.structure);
-    if (!p.cell) fatal_error(io, out, "ReadShelx", "No CELL card in SHELX file " + file_name);
+    if (!p.cell) fatal_error(io, "ReadShelx", "No CELL card in SHELX file " + file_name);
     if (p.latt == 0) {
         // The SHELX default: a primitive, centrosymmetric lattice.
         p.latt = 1;

@@ -35,7 +35,7 @@ bool is_identity(const Mat3f& rot, const Vec3f& trn) {
 // Stops the run before an operator would go past the end of the table.
 void check_room(Io& io, int listing, std::string_view routine, int wanted) {
     if (wanted > max_symops)
-        fatal_error(io, listing, routine,
+        fatal_error(io, routine,
             "Too many symmetry operators: " + std::to_string(wanted) + " needed, room for " +
                 std::to_string(max_symops));
 }

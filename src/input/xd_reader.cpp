@@ -99,7 +99,7 @@ MasterLattice read_master(Io& io, int listing, std::array<float, 6>& cell) {
             std::string cols = line.substr(4, 96);
             ReadStatus st = read_list(cols, cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
             if (st == ReadStatus::error)
-                fatal_error(io, listing, "ReadXD", "Error reading XD master file");
+                fatal_error(io, "ReadXD", "Error reading XD master file");
             if (st == ReadStatus::end)
                 fault(f.name(), f.recno(),
                       "expected six cell constants, found \"" + trim(rec) + "\"");
@@ -286,7 +286,7 @@ void read_parameters(Io& io, Records& r, const std::string& parameter_name) {
     r.structure.atom_count = nat;
     io.write(out, " Number of atoms in XD parameter file = " + fi(limits.atoms, 4));
     io.write(out, " Number kappa sets = " + fi(limits.kappa_sets, 4));
-    if (limits.atoms > max_atoms) fatal_error(io, out, "ReadXD", "Too many atoms");
+    if (limits.atoms > max_atoms) fatal_error(io, "ReadXD", "Too many atoms");
     r.ensure_atoms(nat);
 
     const std::string head = " NO.   ATOM      AT.NO.   ORDER_OF_U     iSFT";
@@ -380,7 +380,7 @@ std::string read_xd_record(Io& io, int listing, int unit) {
     InFile& f = io.in(unit);
     std::string rec;
     do {
-        if (!f.read(rec)) fatal_error(io, listing, "ReadXD", "Error reading XD parameter file");
+        if (!f.read(rec)) fatal_error(io, "ReadXD", "Error reading XD parameter file");
     } while (!rec.empty() && rec[0] == '!');
     std::string line = pad(rec, line_length);
     upper_case(line);
@@ -394,11 +394,11 @@ void read_xd(Io& io, Records& r, const std::string& master_file,
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);
     if (!io.try_open_old(Files::xd_master_input, master_name))
-        fatal_error(io, out, "ReadXD",
+        fatal_error(io, "ReadXD",
                     "Error opening XD master file" + master_name +
                         why_not_opened(io, r.options, master_name, "master file (first name)"));
     if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
-        fatal_error(io, out, "ReadXD",
+        fatal_error(io, "ReadXD",
                     "Error opening XD parameter file " + parameter_name +
                         why_not_opened(io, r.options, parameter_name,
                                        "parameter file (second name)"));

@@ -314,7 +314,7 @@ void banner_only(Io& io, const std::vector<std::string>& args) {
 // The lines of a run that another run's lock refuses: on the terminal only, as nothing of
 // the directory may be touched.
 [[noreturn]] void refuse_second_run(Io& io, int listing, const std::filesystem::path& dir) {
-    fatal_error(io, listing, "Kova",
+    fatal_error(io, "Kova",
                 "Another kova run is working in " + dir.string() +
                     ": this run stops and touches no file; start it again when that run has "
                     "ended");
@@ -328,7 +328,7 @@ void refuse_protected_output(Io& io, int listing, const ProtectedOutput& p) {
     std::snprintf(mode, sizeof mode, "%03o", p.mode);
     const std::string file =
         p.target == p.name ? p.name : p.name + " (a link to " + p.target + ")";
-    write_error_lines(io, listing, "Kova",
+    write_error_lines(io, "Kova",
                       "Output file " + file + " is read-only (mode " + mode +
                           "): kova replaces no file its owner has protected; make it writable "
                           "or move it away");

@@ -1,4 +1,4 @@
-// The fatal-error routine.
+// The error lines of a stop, and the checks that refuse the listing as an input.
 #include "shared/fatal.hpp"
 
 #include <string>
@@ -8,9 +8,9 @@
 
 namespace kova {
 
-void write_error_lines(Io& io, int listing, std::string_view routine, std::string_view message) {
+void write_error_lines(Io& io, std::string_view routine, std::string_view message) {
     std::string line = " ERROR *** " + std::string(routine) + " *** " + trim(message);
-    for (int ch : {listing, terminal}) {
+    for (int ch : {Files::listing, terminal}) {
         if (ch != terminal && !io.is_open_out(ch)) continue;
         io.write(ch, "");
         io.write(ch, line);
@@ -18,9 +18,9 @@ void write_error_lines(Io& io, int listing, std::string_view routine, std::strin
     }
 }
 
-void fatal_error(Io& io, int listing, std::string_view routine, std::string_view message) {
-    write_error_lines(io, listing, routine, message);
-    io.close(listing);
+void fatal_error(Io& io, std::string_view routine, std::string_view message) {
+    write_error_lines(io, routine, message);
+    io.close(Files::listing);
     throw RunStop{};
 }
 
@@ -37,17 +37,17 @@ std::string word_after_the_name(std::string_view word_after, std::string_view ke
            std::string(keyword) + " line is no part of a name";
 }
 
-bool names_the_listing(const Io& io, int listing, const std::string& name) {
-    const std::string listing_name = io.name_of(listing);
+bool names_the_listing(const Io& io, const std::string& name) {
+    const std::string listing_name = io.name_of(Files::listing);
     return !listing_name.empty() && !trim(name).empty() && io.same_file(trim(name), listing_name);
 }
 
-void refuse_the_listing_as_input(Io& io, int listing, const std::string& name,
+void refuse_the_listing_as_input(Io& io, const std::string& name,
                                  std::string_view what) {
-    if (!names_the_listing(io, listing, name)) return;
+    if (!names_the_listing(io, name)) return;
     // Dropped, the listing is no longer open: the error lines go to the terminal only.
-    io.discard_listing(listing);
-    fatal_error(io, listing, "ReadInp",
+    io.discard_listing(Files::listing);
+    fatal_error(io, "ReadInp",
                 std::string(what) + " " + trim(name) +
                     " is the listing this run writes: rename the file or give another name");
 }

@@ -74,7 +74,7 @@ std::optional<LogicalLine> read_logical_line(Io& io, int listing, int unit) {
             return line;
         }
         if (column + 1 + length > line_length)
-            fatal_error(io, listing, "ReadInputLine", "Line exceeds limit of 255 characters");
+            fatal_error(io, "ReadInputLine", "Line exceeds limit of 255 characters");
         for (std::size_t k = 0; k < length; ++k) text[column + k] = rec[k];
         // The record copied has a non-blank, so the line is not blank.
         column = static_cast<std::size_t>(trimmed_length(text)) + 1;
@@ -106,7 +106,7 @@ WordColumns find_word_columns(Io& io, int listing, std::string_view line, int n,
 }
 
 void stop_at_missing_word(Io& io, int listing, std::string_view missing) {
-    fatal_error(io, listing, "ReadChar", "Unexpected STOP in ReadChar..." + std::string(missing));
+    fatal_error(io, "ReadChar", "Unexpected STOP in ReadChar..." + std::string(missing));
 }
 
 bool TextWords::is(int k, std::string_view text) const {
@@ -140,7 +140,7 @@ void lower_case(std::string& s) {
 }
 
 void remove_blanks(Io& io, int listing, std::string& s) {
-    if (s.size() > 256) fatal_error(io, listing, "RmBlanks", "len(op).gt.len(line)");
+    if (s.size() > 256) fatal_error(io, "RmBlanks", "len(op).gt.len(line)");
     std::string t;
     for (char c : s)
         if (c != ' ') t.push_back(c);

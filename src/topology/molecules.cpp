@@ -75,7 +75,7 @@ int operators(const Records& r) {
 
 void append(Io& io, Records& r, int i, const Image& im) {
     int k = r.topology.list_size + 1;
-    if (k > max_atoms) fatal_error(io, Files::listing, "GenCompleteFrags", "Too many atoms");
+    if (k > max_atoms) fatal_error(io, "GenCompleteFrags", "Too many atoms");
     r.ensure_atoms(k);
     r.structure.label[k] = r.structure.label[i];
     r.structure.atomic_number[k] = r.structure.atomic_number[i];

@@ -485,7 +485,7 @@ std::vector<int> neighbour_order(Io& io, const Records& r, int k) {
     for (int ty = t.type_count; ty >= 1; --ty)
         for (int m = 1; m <= t.type_size[ty]; ++m) order.push_back(t.type_atom[ty][m]);
     const int l = static_cast<int>(order.size()) - 1;
-    if (l != t.count) fatal_error(io, Files::listing, "SortNei", "l.ne.nnei(k)");
+    if (l != t.count) fatal_error(io, "SortNei", "l.ne.nnei(k)");
     return order;
 }
 

@@ -387,7 +387,7 @@ void RingWalk::walk() {
         cut(0);
         const int e = restart_entry();
         if (e == 0) return;
-        if (!unwalked_[e][0]) fatal_error(io_, Files::listing, "CheckVisited", "Internal error");
+        if (!unwalked_[e][0]) fatal_error(io_, "CheckVisited", "Internal error");
         start_path(e);
         walking = true;
     }
@@ -443,7 +443,7 @@ void RingWalk::store(const std::vector<int>& members) {
     Topology& g = r_.topology;
     const int s = static_cast<int>(members.size());
     if (g.ring_count + 1 > max_rings)
-        fatal_error(io_, Files::listing, "FindRings", "Too many rings (maxrings)");
+        fatal_error(io_, "FindRings", "Too many rings (maxrings)");
     const int q = ++g.ring_count;
     r_.ensure_rings(q);
     rings_changed(r_);
