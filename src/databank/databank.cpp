@@ -57,8 +57,8 @@ void read_multipole_populations(const DbFile& db, const DbRecord& rec, Plm& plm)
     }
 }
 
-void write_lines(Io& io, int channel, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) io.write(channel, line);
+void write_lines(Io& io, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) io.write(Files::listing, line);
 }
 
 // ------------------------------------------------------------------ the search key
@@ -129,15 +129,14 @@ std::vector<NeighbourType> read_neighbour_types(Io& io, DbReader& db, const Data
                                                 int types) {
     std::vector<NeighbourType> read(static_cast<std::size_t>(types));
     for (int t = 1; t <= types; ++t) {
-        const DbRecord& type_line =
-            read_record(io, query.listing, db, {"its neighbour type line", t, types});
+        const DbRecord& type_line = read_record(io, db, {"its neighbour type line", t, types});
         std::array<int, 3> numbers{};  // the first is not used
         read_ints(db.file, type_line, "three numbers on a neighbour type line", 3, numbers.data());
         const NeighbourType type{numbers[1], numbers[2]};
         read[static_cast<std::size_t>(t - 1)] = type;
         if (query.verbose)
-            io.write(query.listing, "   type =" + fi(t, 3) + " jatum =" +
-                                        fi(type.atomic_number, 3) + " jndt =" + fi(type.count, 3));
+            io.write(Files::listing, "   type =" + fi(t, 3) + " jatum =" +
+                                         fi(type.atomic_number, 3) + " jndt =" + fi(type.count, 3));
     }
     return read;
 }
@@ -161,7 +160,7 @@ bool has_every_neighbour_type(const std::vector<NeighbourType>& entry_types,
 EntryVerdict neig_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
                              std::array<int, 4>& numbers) {
     const NeighbourList& neighbours = query.neighbours;
-    const DbRecord& neig_line = find_record(io, query.listing, db, DbKey::neig);
+    const DbRecord& neig_line = find_record(io, db, DbKey::neig);
     read_ints(db.file, neig_line, "four numbers on the NEIG line", 4, numbers.data());
     const int entry_neighbours = numbers[0], entry_types = numbers[1], entry_rings = numbers[2],
               entry_ring_size = numbers[3];
@@ -170,11 +169,11 @@ EntryVerdict neig_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
     if (same_text(neig_line.word(8), "F")) entry_planar = false;
     if (same_text(neig_line.word(8), "T")) entry_planar = true;
     if (query.verbose) {
-        io.write(query.listing, "  " + std::string(" jnei=") + fi(entry_neighbours, 3) +
-                                    " jty=" + fi(entry_types, 3) + " jring=" + fi(entry_rings, 3) +
-                                    " asymr=[" + entry_symmetry +
-                                    "] planar=" + logical_text(entry_planar));
-        io.write(query.listing, " jmemb=" + fi(entry_ring_size, 3));
+        io.write(Files::listing, "  " + std::string(" jnei=") + fi(entry_neighbours, 3) +
+                                     " jty=" + fi(entry_types, 3) + " jring=" + fi(entry_rings, 3) +
+                                     " asymr=[" + entry_symmetry +
+                                     "] planar=" + logical_text(entry_planar));
+        io.write(Files::listing, " jmemb=" + fi(entry_ring_size, 3));
     }
     if (entry_neighbours != neighbours.count || entry_types != neighbours.type_count ||
         entry_rings != query.planar.rings || entry_ring_size != query.planar.ring_size)
@@ -191,7 +190,7 @@ EntryVerdict neig_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
 // what the PRNT line before left, and takes this one's.
 EntryVerdict prnt_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
                              std::array<int, 3>& numbers) {
-    const DbRecord& prnt_line = find_record(io, query.listing, db, DbKey::prnt);
+    const DbRecord& prnt_line = find_record(io, db, DbKey::prnt);
     read_ints(db.file, prnt_line, "three numbers on the PRNT line", 3, numbers.data());
     const int parent_atomic_number = numbers[0], parent_neighbours = numbers[1],
               parent_hydrogens = numbers[2];
@@ -199,10 +198,9 @@ EntryVerdict prnt_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
     EntryVerdict verdict = except_line_allows(io, db, query);
     if (!verdict.fits) return verdict;
     if (query.verbose)
-        io.write(query.listing, "  " + std::string(" jhp =") + fi(parent_atomic_number, 3) +
-                                    " jsp =" + fi(parent_neighbours, 3) +
-                                    " jhnei=" + fi(parent_hydrogens, 3) + " asymr=[" +
-                                    entry_symmetry + "]");
+        io.write(Files::listing, "  " + std::string(" jhp =") + fi(parent_atomic_number, 3) +
+                                     " jsp =" + fi(parent_neighbours, 3) + " jhnei=" +
+                                     fi(parent_hydrogens, 3) + " asymr=[" + entry_symmetry + "]");
     verdict.fits = parent_atomic_number == query.parent_atomic_number &&
                    parent_neighbours == query.parent_neighbours &&
                    parent_hydrogens == query.parent_hydrogens &&
@@ -214,25 +212,25 @@ EntryVerdict prnt_entry_fits(Io& io, DbReader& db, const DatabankQuery& query,
 // description stops the run.
 void meet_entry(Io& io, const DbFile& db, const DatabankQuery& query, const DbEntryLine& entry) {
     if (query.verbose)
-        io.write(query.listing,
+        io.write(Files::listing,
                  " Reading atom = " + db.padded(static_cast<std::size_t>(entry.rec)));
     if (entry.nwords < 4)
-        stop_at_missing_word(io, query.listing,
-                             entry_stop_context(db, entry) +
-                                 " has no description (word 4 of the entry line)");
+        stop_at_missing_word(
+            io, Files::listing,
+            entry_stop_context(db, entry) + " has no description (word 4 of the entry line)");
 }
 
 // The parameters of the entry that fits: its PVAL line and the PLMS lines after it, read over
 // the defaults (a null value of the PVAL line leaves its default). The record after the last
 // PLMS line ends the entry; it must exist.
-PseudoAtom read_entry_parameters(Io& io, DbReader& db, int listing, PseudoAtom parameters) {
+PseudoAtom read_entry_parameters(Io& io, DbReader& db, PseudoAtom parameters) {
     parameters.matched = true;
-    const DbRecord& pval_line = find_record(io, listing, db, DbKey::pval);
+    const DbRecord& pval_line = find_record(io, db, DbKey::pval);
     read_numbers(db.file, pval_line, "four numbers on the PVAL line", parameters.pv,
                  parameters.kappa[1], parameters.kappa[2], parameters.pv_sigma);
     while (true) {
         const DbRecord& next =
-            read_record(io, listing, db, {"the record that ends it after its PVAL and PLMS lines"});
+            read_record(io, db, {"the record that ends it after its PVAL and PLMS lines"});
         if (!same_text(next.word(1), "PLMS")) break;
         read_multipole_populations(db.file, next, parameters.plm);
     }
@@ -255,7 +253,7 @@ WalkResult walk(Io& io, Databank& databank, const DatabankQuery& query) {
     DbReader db(file, databank.splits);
     KeptNumbers kept;
     while (true) {
-        const int e = next_entry(io, query.listing, db, query.atomic_number);
+        const int e = next_entry(io, db, query.atomic_number);
         if (e < 0) break;
         const DbEntryLine& entry = file.entries[static_cast<std::size_t>(e)];
         meet_entry(io, file, query, entry);
@@ -265,7 +263,7 @@ WalkResult walk(Io& io, Databank& databank, const DatabankQuery& query) {
                                          : prnt_entry_fits(io, db, query, kept.prnt);
         if (verdict.group) found.group = *verdict.group;
         if (!verdict.fits) continue;
-        found.parameters = read_entry_parameters(io, db, query.listing, found.parameters);
+        found.parameters = read_entry_parameters(io, db, found.parameters);
         break;
     }
     return found;
@@ -295,7 +293,7 @@ std::vector<std::string> parameter_lines(const PseudoAtom& parameters) {
 // The result of a search in the listing, after the head and the walk, counted in `counts`.
 void write_answer(Io& io, const DatabankQuery& query, const KnownAnswer& answer,
                   DatabankResults& counts) {
-    const auto out = [&](const std::string& s) { io.write(query.listing, s); };
+    const auto out = [&](const std::string& s) { io.write(Files::listing, s); };
     counts.searched += 1;
     out("");
     if (!answer.parameters.matched) {
@@ -314,14 +312,14 @@ void write_answer(Io& io, const DatabankQuery& query, const KnownAnswer& answer,
     out("");
     out(" Pseudoatom parameters assigned to " + query.label + " : ");
     out("");
-    write_lines(io, query.listing, answer.parameter_lines);
+    write_lines(io, answer.parameter_lines);
 }
 
 // A search made: its head, the walk, and what the result lines tell.
 KnownAnswer search_databank(Io& io, Databank& databank, const DatabankQuery& query) {
     KnownAnswer answer;
     answer.head_lines = search_head(query);
-    write_lines(io, query.listing, answer.head_lines);
+    write_lines(io, answer.head_lines);
     const WalkResult walked = walk(io, databank, query);
     answer.parameters = walked.parameters;
     answer.group = walked.group;
@@ -382,8 +380,7 @@ DatabankQuery databank_query(const Records& r, int atom, const NeighbourList& ne
                              const PlanarSituation& planar, const HydrogenParent& parent) {
     std::string symmetry = pad(r.structure.site_symmetry[atom], 5);
     upper_case(symmetry);
-    return DatabankQuery{.listing = Files::listing,
-                         .verbose = r.options.verbosity >= 2,
+    return DatabankQuery{.verbose = r.options.verbosity >= 2,
                          .atomic_number = r.structure.atomic_number[atom],
                          .label = trim(r.structure.label[atom]),
                          .site_symmetry = std::move(symmetry),
@@ -404,7 +401,7 @@ PseudoAtom match_databank_entry(Io& io, Databank& databank, const DatabankQuery&
     std::string key = reuse ? search_key(query) : std::string();
     if (reuse)
         if (const KnownAnswer* known = databank.answers.find(key)) {
-            write_lines(io, query.listing, known->head_lines);
+            write_lines(io, known->head_lines);
             write_answer(io, query, *known, counts);
             return known->parameters;
         }
@@ -416,11 +413,11 @@ PseudoAtom match_databank_entry(Io& io, Databank& databank, const DatabankQuery&
 }
 
 EntryVerdict except_line_allows(Io& io, DbReader& db, const DatabankQuery& query) {
-    const auto out = [&](const std::string& s) { io.write(query.listing, s); };
-    const DbRecord& rec = read_record(io, query.listing, db,
-                                      {query.atomic_number == 1
-                                           ? "the record after its PRNT line"
-                                           : "the record after its neighbour type lines"});
+    const auto out = [&](const std::string& s) { io.write(Files::listing, s); };
+    const DbRecord& rec =
+        read_record(io, db,
+                    {query.atomic_number == 1 ? "the record after its PRNT line"
+                                              : "the record after its neighbour type lines"});
     if (!same_text(rec.word(1), "EXCEPT")) {
         backspace(db);
         if (!query.has_group) return {.fits = true, .group = std::nullopt};

@@ -209,7 +209,7 @@ std::string entry_stop_context(const DbFile& db, const DbEntryLine& e) {
            entry_text(db, e);
 }
 
-int next_entry(Io& io, int listing, DbReader& db, int z) {
+int next_entry(Io& io, DbReader& db, int z) {
     static const std::vector<int> none;
     const DbFile& f = db.file;
     // Within one search the read position only moves on, so the candidates do too.
@@ -236,9 +236,9 @@ int next_entry(Io& io, int listing, DbReader& db, int z) {
         db.pos = static_cast<std::size_t>(bad.rec) + 1;
         const std::string raw = f.padded(static_cast<std::size_t>(bad.rec));
         if (bad.nwords < 2)
-            stop_at_missing_word(io, listing,
-                                 entry_stop_context(f, bad) +
-                                     " has no atomic number (word 2 of the entry line)");
+            stop_at_missing_word(
+                io, Files::listing,
+                entry_stop_context(f, bad) + " has no atomic number (word 2 of the entry line)");
         auto cols = word_columns(raw);
         auto [a, b] = cols[1];
         fault(f.name, bad.rec + 1,
@@ -255,7 +255,7 @@ int next_entry(Io& io, int listing, DbReader& db, int z) {
     return e;
 }
 
-const DbRecord& read_record(Io& io, int listing, DbReader& db, DbLookingFor looking_for) {
+const DbRecord& read_record(Io& io, DbReader& db, DbLookingFor looking_for) {
     const DbFile& f = db.file;
     while (db.pos < f.size() && f.comment[db.pos])
         ++db.pos;
@@ -279,7 +279,7 @@ const DbRecord& read_record(Io& io, int listing, DbReader& db, DbLookingFor look
     return db.splits.record(f, db.pos++);
 }
 
-const DbRecord& find_record(Io& io, int listing, DbReader& db, DbKey key) {
+const DbRecord& find_record(Io& io, DbReader& db, DbKey key) {
     const std::vector<int>& keyed = db.file.keyed[static_cast<std::size_t>(key)];
     auto q = std::lower_bound(keyed.begin(), keyed.end(), db.pos, [](int rec, std::size_t p) {
         return static_cast<std::size_t>(rec) < p;
@@ -288,7 +288,7 @@ const DbRecord& find_record(Io& io, int listing, DbReader& db, DbKey key) {
         static const std::array<const char*, 3> lines = {"its NEIG line", "its PRNT line",
                                                          "its PVAL line"};
         db.pos = db.file.size();
-        return read_record(io, listing, db, {lines[static_cast<std::size_t>(key)]});  // stops
+        return read_record(io, db, {lines[static_cast<std::size_t>(key)]});  // stops
     }
     db.pos = static_cast<std::size_t>(*q) + 1;
     return db.splits.record(db.file, static_cast<std::size_t>(*q));

@@ -132,8 +132,8 @@ DbFile parse_databank_file(const InFile& f, int channel);
 // The scan for entries: from the read position on to the next entry line of element z,
 // returned as its index into `entries` with the read position after it; -1 at end of file.
 // An entry line without a second word, or whose word 2 is no integer, stops the run when the
-// scan reaches it, whatever its element; `listing` is the channel the stop is written to.
-int next_entry(Io& io, int listing, DbReader& db, int z);
+// scan reaches it, whatever its element.
+int next_entry(Io& io, DbReader& db, int z);
 // What a search looks for when it reads a record: `what`, and for the n-th of a number of
 // lines those two numbers (line 0: none).
 struct DbLookingFor {
@@ -141,14 +141,14 @@ struct DbLookingFor {
     int line = 0, lines = 0;
 };
 // The record reader: the next record that is no comment; at end of file the run stops (on
-// `listing` and the terminal), naming the file, the entry being read and what the search was
+// the listing and the terminal), naming the file, the entry being read and what the search was
 // looking for in it.
-const DbRecord& read_record(Io& io, int listing, DbReader& db, DbLookingFor looking_for);
+const DbRecord& read_record(Io& io, DbReader& db, DbLookingFor looking_for);
 // The keywords an entry's records are looked for by.
 enum class DbKey { neig = 0, prnt = 1, pval = 2 };
 // The next record read through the record reader whose text word 1 is the keyword; every
 // record before it is passed over.
-const DbRecord& find_record(Io& io, int listing, DbReader& db, DbKey key);
+const DbRecord& find_record(Io& io, DbReader& db, DbKey key);
 // Reads n integers of a record (n at most 4 is read in advance); false when they do not read.
 bool read_ints(const DbFile& db, const DbRecord& rec, int n, int* v);
 // What a stop inside an entry adds after its own text: ": <file>, record <n>: the entry

@@ -15,7 +15,6 @@ namespace kova {
 // Everything the entries of the databank are compared with for one atom, and how the search
 // reports.
 struct DatabankQuery {
-    int listing = 0;       // the listing's channel
     bool verbose = false;  // VERBOSE 2 or more: the walk lists every entry it looks at
     int atomic_number = 0;
     std::string label;          // without trailing blanks

@@ -98,18 +98,17 @@ FragmentPopulations fragment_populations(const Records& r, const Spans& members)
     return fragment;
 }
 
-void write_sums(Io& io, int listing, const FragmentSums& sums, PvScaling method) {
+void write_sums(Io& io, const FragmentSums& sums, PvScaling method) {
     const float s = sums.populations, fr = sums.free_atom;
     // An empty fragment has no free-atom electrons to compare with.
     const float percent = fr != 0.0f ? std::fabs(fr - s) / fr * 100.0f : 0.0f;
-    io.write_to({terminal, listing}, "");
-    io.write_to({terminal, listing}, " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
-    io.write_to({terminal, listing}, " Sum-of-Pv[databank] = " + ff(s, 12, 6) + " el.");
-    io.write_to({terminal, listing},
-               " Difference          = " + ff(fr - s, 12, 6) + " el. ( " + ff(percent, 6, 2) +
-                   " % )");
+    io.write_to({terminal, Files::listing}, "");
+    io.write_to({terminal, Files::listing}, " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
+    io.write_to({terminal, Files::listing}, " Sum-of-Pv[databank] = " + ff(s, 12, 6) + " el.");
+    io.write_to({terminal, Files::listing}, " Difference          = " + ff(fr - s, 12, 6) +
+                                                " el. ( " + ff(percent, 6, 2) + " % )");
     if (method == PvScaling::sigma)
-        io.write_to({terminal, listing}, " Sum of sigma(Pv)    = " + ff(sums.sigmas, 12, 6));
+        io.write_to({terminal, Files::listing}, " Sum of sigma(Pv)    = " + ff(sums.sigmas, 12, 6));
 }
 
 // The answer without the blanks and TABs around it.
@@ -122,7 +121,7 @@ std::string_view stripped(std::string_view s) {
 // The net charge of fragment f as the keyboard gives it; a blank answer is 0. The read takes
 // the first value only: an answer that holds more ("1,5", "2/3", "+1 e") is told what was
 // read, on the terminal and the listing, since "1,5" meant as 1.5 reads as 1.
-float ask_net_charge(Io& io, int listing, int f) {
+float ask_net_charge(Io& io, int f) {
     io.prompt(" Enter net charge of fragment " + fi(f, 3) + " [0.] : ");
     const std::string answer = io.answer("the net charge of fragment " + std::to_string(f));
     float charge = 0.0f;
@@ -133,7 +132,7 @@ float ask_net_charge(Io& io, int listing, int f) {
                                     std::to_string(f) + ", found \"" + trim(answer) + "\"");
     const std::string_view given = stripped(answer);
     if (in.last() != given)
-        io.write_to({terminal, listing},
+        io.write_to({terminal, Files::listing},
                     " Fragment " + std::to_string(f) + ": the answer \"" + std::string(given) +
                         "\" is read as the net charge " +
                         std::string(stripped(fsp(charge, 48, 3))) +
@@ -146,27 +145,27 @@ float ask_net_charge(Io& io, int listing, int f) {
 void write_fragment_table(Io& io, const Records& r, const FragmentPopulations& fragment,
                           const std::vector<PopulationCorrection>& corrections,
                           const FragmentSums& sums, float target, PvScaling method) {
-    const int listing = Files::listing;
     const char* sign = method == PvScaling::fraction ? "*" : method == PvScaling::sigma ? "s" : "+";
-    io.write(listing, "");
-    io.write(listing, "    NO  ATOM" + std::string(7, ' ') + "Occup.    Pv(DB)      Pv(free)" +
-                          std::string(4, ' ') + sign + "Corr       Pv(new)");
-    io.write(listing, "");
+    io.write(Files::listing, "");
+    io.write(Files::listing, "    NO  ATOM" + std::string(7, ' ') +
+                                 "Occup.    Pv(DB)      Pv(free)" + std::string(4, ' ') + sign +
+                                 "Corr       Pv(new)");
+    io.write(Files::listing, "");
     float new_sum = 0.0f;
     for (std::size_t k = 0; k < fragment.atoms.size(); ++k) {
         const int atom = fragment.atoms[k];
         const PopulationCorrection& c = corrections[k];
-        io.write(listing, fi(atom, 6) + "  " + pad(r.structure.label[atom], 8) + " " +
-                              ff(r.structure.occupancy[atom], 7, 3) +
-                              ff(fragment.populations[k], 12, 5) +
-                              ff(fragment.free_atom[k], 12, 5) + fsp(c.correction, 12, 5) +
-                              ff(c.population, 12, 5));
+        io.write(Files::listing, fi(atom, 6) + "  " + pad(r.structure.label[atom], 8) + " " +
+                                     ff(r.structure.occupancy[atom], 7, 3) +
+                                     ff(fragment.populations[k], 12, 5) +
+                                     ff(fragment.free_atom[k], 12, 5) + fsp(c.correction, 12, 5) +
+                                     ff(c.population, 12, 5));
         new_sum += c.population;
     }
-    io.write(listing, "");
-    io.write(listing, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
-                          ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
-                          ff(new_sum, 12, 5));
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
+                                 ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
+                                 ff(new_sum, 12, 5));
 }
 
 // One fragment: its sums, its charge (asked for when kova.inp gives none), its target and its
@@ -176,9 +175,8 @@ std::vector<PopulationCorrection> rescale_fragment(Io& io, const Records& r, int
                                                    const FragmentPopulations& fragment) {
     const PvScaling method = r.options.pv_scaling;
     const FragmentSums sums = sum_fragment(fragment);
-    write_sums(io, Files::listing, sums, method);
-    const float charge =
-        lines.any_charge_line ? net_charge(lines, f) : ask_net_charge(io, Files::listing, f);
+    write_sums(io, sums, method);
+    const float charge = lines.any_charge_line ? net_charge(lines, f) : ask_net_charge(io, f);
     const float target = sums.free_atom - charge;
     io.write_to({terminal, Files::listing}, "");
     io.write_to({terminal, Files::listing}, " Rescaling Sum-of-Pv to " + ff(target, 13, 6) +
@@ -225,11 +223,9 @@ std::vector<PopulationCorrection> correct_fragment(const FragmentPopulations& fr
 }
 
 void rescale_valence_populations(Io& io, Records& r) {
-    const int listing = Files::listing;
-    io.write(listing, "");
-    io.write(listing,
-             std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
-                 " method for rescaling...");
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
+                                 " method for rescaling...");
 
     // kova.inp was read at the start of the run; a fragment line that did not read stops the
     // run here, where the rescaling comes to it.
@@ -237,14 +233,15 @@ void rescale_valence_populations(Io& io, Records& r) {
     if (lines.unreadable) fault("kova.inp", lines.unreadable->record, lines.unreadable->expected);
     const FragmentSet set = fragment_set(lines);
     if (set.all_atoms) {
-        io.write_to({terminal, listing}, "");
-        io.write_to({terminal, listing}, " Using ALL atoms for fragment 1 !");
+        io.write_to({terminal, Files::listing}, "");
+        io.write_to({terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
     }
     // The atoms of the FRAG lines are taken when the first fragment is rescaled.
     std::optional<std::map<long long, Spans>> spans;
     for (int f = 1; f <= set.count; ++f) {
-        io.write_to({terminal, listing}, "");
-        io.write_to({terminal, listing}, " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
+        io.write_to({terminal, Files::listing}, "");
+        io.write_to({terminal, Files::listing},
+                    " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
         Spans members;
         if (set.all_atoms) {
             if (r.structure.atom_count >= 1) members.emplace_back(1, r.structure.atom_count);

@@ -44,19 +44,18 @@ void show_atom_table_header(Io& io) {
 }
 
 void list_atom_start(Io& io, const Records& r, int i) {
-    const int listing = Files::listing;
     std::string rec(80, '-');
     rec[0] = ' ';
-    io.write(listing, "");
-    io.write(listing, rec);
-    io.write(listing, "");
+    io.write(Files::listing, "");
+    io.write(Files::listing, rec);
+    io.write(Files::listing, "");
     rec.assign(" Working with atom ");
     put_fi(rec, i, 7);
     rec += " : [";
     put_pad(rec, r.structure.label[static_cast<std::size_t>(i)], 8);
     rec += "]     occ =";
     put_ff(rec, r.structure.occupancy[static_cast<std::size_t>(i)], 11, 4);
-    io.write(listing, rec);
+    io.write(Files::listing, rec);
 }
 
 }  // namespace kova

@@ -21,14 +21,14 @@ namespace kova {
 namespace {
 
 // The terminal gets the line after one blank, then the listing the same after its heading.
-void echo_atom_line(Io& io, int listing, std::string_view line) {
+void echo_atom_line(Io& io, std::string_view line) {
     std::string rec = " ";
     rec += line;
     io.write(terminal, rec);
-    io.write(listing, "");
-    io.write(listing, " Local coordinate system definition : ");
-    io.write(listing, "");
-    io.write(listing, rec);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Local coordinate system definition : ");
+    io.write(Files::listing, "");
+    io.write(Files::listing, rec);
 }
 
 // The similarity line of atoms i and j (90 characters).
@@ -100,7 +100,7 @@ void commit_frame_and_results(Io& io, Records& r, int i, FrameDraft& f, FrameAna
     r.frames.final_frame[i] = FinalFrame{f.axis1, f.axis2, target_number(r, index, f.label1),
                                          target_number(r, index, f.label2)};
     r.frames.equivalent_atom[i] = equiv;
-    echo_atom_line(io, Files::listing, atom_table_line(r.structure, r.frames, i));
+    echo_atom_line(io, atom_table_line(r.structure, r.frames, i));
     if (equiv != 0) r.frames.mopro_similarity[i] = similarity(r, i, equiv);
     r.frames.axis_ends[i] =
         frame_axis_ends(r.structure.cart[i], f.target1, f.target2, f.axis1, f.axis2);

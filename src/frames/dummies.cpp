@@ -256,7 +256,7 @@ float angle_of_points(const Vec3f& a, const Vec3f& vertex, const Vec3f& c) {
     return static_cast<float>(static_cast<double>(std::acos(cosine)) * 57.29577791868205);
 }
 
-void write_angle_line(Io& io, const Records& r, int channel, int i1, int i2, int i3, float angle) {
+void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float angle) {
     std::string rec = " Angle   ";
     rec.reserve(64);
     auto lab = [&r, &rec](int i) {
@@ -271,8 +271,8 @@ void write_angle_line(Io& io, const Records& r, int channel, int i1, int i2, int
     rec += " = ";
     put_ff(rec, angle, 8, 2);
     rec += " deg.";
-    io.write(channel, "");
-    io.write(channel, rec);
+    io.write(Files::listing, "");
+    io.write(Files::listing, rec);
 }
 
 }  // namespace kova

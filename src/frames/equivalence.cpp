@@ -22,15 +22,16 @@ int type_entry(const std::vector<int>& v, int t) {
 bool atoms_equivalent(Io& io, const Records& r, int a, int b, const EquivalenceChecks& checks) {
     if (a < 1 || b < 1 || a > r.atom_slots() || b > r.atom_slots()) return false;
     const bool list_test = r.options.verbosity >= 3;
-    const int listing = Files::listing;
     const auto atom_a = static_cast<std::size_t>(a), atom_b = static_cast<std::size_t>(b);
     if (list_test) {
-        io.write(listing, "");
-        io.write(listing, " Checking if atoms " + trim(r.structure.label[atom_a]) + " and " +
-                              trim(r.structure.label[atom_b]) + " are chemically equivalent:");
+        io.write(Files::listing, "");
+        io.write(Files::listing, " Checking if atoms " + trim(r.structure.label[atom_a]) + " and " +
+                                     trim(r.structure.label[atom_b]) +
+                                     " are chemically equivalent:");
     }
     auto differ = [&](const std::string& reason) {
-        if (list_test) io.write(listing, "   atoms are NOT chemically equivalent : " + reason);
+        if (list_test)
+            io.write(Files::listing, "   atoms are NOT chemically equivalent : " + reason);
         return false;
     };
 
@@ -59,7 +60,7 @@ bool atoms_equivalent(Io& io, const Records& r, int a, int b, const EquivalenceC
     if (checks.group &&
         pad(r.frames.group_name[atom_a], 40) != pad(r.frames.group_name[atom_b], 40))
         return differ(" Diff. functional groups");
-    if (list_test) io.write(listing, "   YES, these atoms are chemically equivalent !");
+    if (list_test) io.write(Files::listing, "   YES, these atoms are chemically equivalent !");
     return true;
 }
 

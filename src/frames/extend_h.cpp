@@ -180,21 +180,21 @@ void move_hydrogen(Records& r, NeighbourIndex& neighbours, int parent, int hydro
 void extend_xh_bond(Io& io, Records& r, NeighbourIndex& neighbours, int parent, int hydrogen,
                     const HydrogenParent& parent_data) {
     if (parent < 1 || parent > r.atom_slots() || hydrogen < 1 || hydrogen > r.atom_slots()) return;
-    const int out = Files::listing;
     const std::string bond =
         "   X-H group : " + lab(r, parent) + "-" + lab(r, hydrogen) + " >" + "  ";
 
     if (r.structure.occupancy_flag[static_cast<std::size_t>(hydrogen)] == -1 &&
         !r.options.disorder_extend_h) {
-        io.write(out, bond + "H-ATOM IS DISORDERED");
+        io.write(Files::listing, bond + "H-ATOM IS DISORDERED");
         return;
     }
-    io.write(out, "");
-    io.write(out, " Trying to extend hydrogen " + lab(r, hydrogen) + " to standard distance :");
+    io.write(Files::listing, "");
+    io.write(Files::listing,
+             " Trying to extend hydrogen " + lab(r, hydrogen) + " to standard distance :");
 
     const int z = parent_data.atomic_number;
     if (z != 6 && z != 7 && z != 8 && z != 16) {
-        io.write(out, bond + "DON'T KNOW HOW TO HANDLE");
+        io.write(Files::listing, bond + "DON'T KNOW HOW TO HANDLE");
         return;
     }
     BondSurroundings surroundings{io, r, parent, {}};
@@ -209,10 +209,10 @@ void extend_xh_bond(Io& io, Records& r, NeighbourIndex& neighbours, int parent, 
     if (found) {
         length = found->distance;
         move_hydrogen(r, neighbours, parent, hydrogen, length);
-        io.write(out, bond + found->group + " =" + ff(old_length, 7, 3) + " /" + ff(length, 7, 3) +
-                          " Angstroms");
+        io.write(Files::listing, bond + found->group + " =" + ff(old_length, 7, 3) + " /" +
+                                     ff(length, 7, 3) + " Angstroms");
     } else {
-        io.write(out, bond + "NOT IDENTIFIED");
+        io.write(Files::listing, bond + "NOT IDENTIFIED");
     }
 
     r.frames.xh_restraints.push_back({parent, hydrogen, length, z == 6 ? 1.2f : 1.5f});

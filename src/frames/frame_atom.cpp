@@ -460,7 +460,7 @@ void frame_by_neighbour_count(Io& io, const Records& r, NeighbourIndex& neighbou
 // The frame the decision and the rules give atom i, before the X-H extension and the last
 // check that keeps it defined.
 FrameDraft decide_frame(Io& io, const Records& r, NeighbourIndex& neighbours, int i) {
-    list_stored_neighbours(io, r, i, Files::listing);
+    list_stored_neighbours(io, r, i);
     FrameDraft f = start_frame(io, r, i);
     const int neighbour_count = r.topology.neighbours[i].count;
     const bool toxd = r.options.to_xd;

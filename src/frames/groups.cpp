@@ -139,12 +139,11 @@ void note(const Site& s, const std::string& line) { s.io.write(Files::listing, l
 namespace {
 
 void failure_message(Io& io, const std::string& tag) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " DetExcept :: Unknown " + tag + " functional group");
-    io.write(out, "");
-    io.write(out, " See file group.ang for more info...");
-    io.write(out, "");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " DetExcept :: Unknown " + tag + " functional group");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " See file group.ang for more info...");
+    io.write(Files::listing, "");
 }
 
 std::span<const Block> blocks_for(Site& s) {

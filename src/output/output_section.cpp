@@ -19,10 +19,9 @@ bool has_output_section(const Records& r) {
 bool writes_fixedh(const Options& o) { return o.extend_h && !o.to_xd; }
 
 void write_output_section_heading(Io& io) {
-    const int listing = Files::listing;
-    io.write(listing, "");
-    io.write(listing, std::string(80, '-'));
-    for (int ch : {listing, terminal}) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(80, '-'));
+    for (int ch : {Files::listing, terminal}) {
         io.write(ch, "");
         io.write(ch, " Creating XD parameter file...");
     }

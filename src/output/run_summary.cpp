@@ -10,10 +10,9 @@
 namespace kova {
 
 void write_run_summary(Io& io, const Records& r) {
-    const int listing = Files::listing;
-    io.write(listing, "");
-    io.write(listing, std::string(80, '-'));
-    for (int ch : {listing, terminal}) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(80, '-'));
+    for (int ch : {Files::listing, terminal}) {
         io.write(ch, "");
         io.write(ch, " XD instructions are in file            : xd_kova.mas");
     }

@@ -384,22 +384,22 @@ void complete_molecules(Io& io, Records& r) {
 
 void list_complete_fragments(Io& io, const Records& r) {
     if (r.topology.list_size <= r.structure.atom_count) return;
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " List of atoms in complete fragment(s) :");
-    io.write(out, "");
-    io.write(out,
+    io.write(Files::listing, "");
+    io.write(Files::listing, " List of atoms in complete fragment(s) :");
+    io.write(Files::listing, "");
+    io.write(Files::listing,
              "       ATOM        ------ FRACTIONAL ------    ----- CARTESIAN -----     ISQ NSQ");
     for (int k = 1; k <= r.topology.list_size; ++k) {
         const Vec3f& f = r.structure.frac[k];
         const Vec3f& x = r.structure.cart[k];
-        io.write(out, fi(k, 6) + " " + pad(r.structure.label[k], 8) + " " + ff(f[0], 9, 4) +
-                          ff(f[1], 9, 4) + ff(f[2], 9, 4) + " " + ff(x[0], 8, 3) +
-                          ff(x[1], 8, 3) + ff(x[2], 8, 3) + fi(r.topology.source_atom[k], 8) +
-                          fi(r.topology.image_count[k], 4));
+        io.write(Files::listing, fi(k, 6) + " " + pad(r.structure.label[k], 8) + " " +
+                                     ff(f[0], 9, 4) + ff(f[1], 9, 4) + ff(f[2], 9, 4) + " " +
+                                     ff(x[0], 8, 3) + ff(x[1], 8, 3) + ff(x[2], 8, 3) +
+                                     fi(r.topology.source_atom[k], 8) +
+                                     fi(r.topology.image_count[k], 4));
     }
-    io.write(out, "");
-    io.write(out, " File with complete fragment(s) in PLATON format : complete.ang");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " File with complete fragment(s) in PLATON format : complete.ang");
 }
 
 }  // namespace kova

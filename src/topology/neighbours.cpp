@@ -210,49 +210,50 @@ bool distinct_sites(const Records& r, std::vector<std::pair<int, float>>& cand) 
 bool valid_centre(const Records& r, int atom) { return atom >= 1 && atom <= r.atom_slots(); }
 
 // Heading and rows of a neighbour listing (covalent form when radius <= 0).
-void print_neighbours(Io& io, const Records& r, int channel, int atom, float radius, int count,
+void print_neighbours(Io& io, const Records& r, int atom, float radius, int count,
                       const std::vector<int>& neighbours, const std::vector<float>& distances) {
-    io.write(channel, "");
+    io.write(Files::listing, "");
     if (radius > 0.0f)
-        io.write(channel, " Neighbors of " + trim(r.structure.label[atom]) + " within " +
-                                ff(radius, 7, 3) + " Ang = " + fi(count, 4));
+        io.write(Files::listing, " Neighbors of " + trim(r.structure.label[atom]) + " within " +
+                                     ff(radius, 7, 3) + " Ang = " + fi(count, 4));
     else
-        io.write(channel, " Covalently-bonded neighbors to " + trim(r.structure.label[atom]) +
-                                " = " + fi(count, 4));
-    io.write(channel, "");
-    io.write(channel, "     i       n     r(Ang)    atom       occ");
+        io.write(Files::listing, " Covalently-bonded neighbors to " +
+                                     trim(r.structure.label[atom]) + " = " + fi(count, 4));
+    io.write(Files::listing, "");
+    io.write(Files::listing, "     i       n     r(Ang)    atom       occ");
     for (int k = 1; k <= count; ++k) {
         int j = neighbours[static_cast<std::size_t>(k)];
-        io.write(channel, fi(k, 6) + fi(j, 8) + "  " +
-                                ff(distances[static_cast<std::size_t>(k)], 9, 3) + "    " +
-                                pad(r.structure.label[j], 8) + "  " +
-                                ff(r.structure.occupancy[j], 7, 4));
+        io.write(Files::listing, fi(k, 6) + fi(j, 8) + "  " +
+                                     ff(distances[static_cast<std::size_t>(k)], 9, 3) + "    " +
+                                     pad(r.structure.label[j], 8) + "  " +
+                                     ff(r.structure.occupancy[j], 7, 4));
     }
 }
 
 // The type summary; `gap` is the line written before each type.
-void print_types(Io& io, const Records& r, int channel, int types, const std::vector<int>& type_z,
+void print_types(Io& io, const Records& r, int types, const std::vector<int>& type_z,
                  const std::vector<int>& type_size, const std::vector<std::vector<int>>& type_atoms,
                  const std::string& gap) {
-    io.write(channel, "");
-    io.write(channel, "    There is(are) " + fi(types, 4) + " atom type(s) among neighbors");
+    io.write(Files::listing, "");
+    io.write(Files::listing, "    There is(are) " + fi(types, 4) + " atom type(s) among neighbors");
     for (int t = 1; t <= types; ++t) {
-        io.write(channel, gap);
-        io.write(channel, "    Type = " + fi(t, 4));
-        io.write(channel, "      atomic number = " + fi(type_z[static_cast<std::size_t>(t)], 4));
-        io.write(channel, "      neighbors of this type = " +
-                                fi(type_size[static_cast<std::size_t>(t)], 4));
+        io.write(Files::listing, gap);
+        io.write(Files::listing, "    Type = " + fi(t, 4));
+        io.write(Files::listing,
+                 "      atomic number = " + fi(type_z[static_cast<std::size_t>(t)], 4));
+        io.write(Files::listing,
+                 "      neighbors of this type = " + fi(type_size[static_cast<std::size_t>(t)], 4));
         std::string line = "      atoms : ";
         const auto& mem = type_atoms[static_cast<std::size_t>(t)];
         int cnt = type_size[static_cast<std::size_t>(t)];
         for (int m = 1; m <= cnt; ++m) {
             if (m > 1 && (m - 1) % 6 == 0) {
-                io.write(channel, line);
+                io.write(Files::listing, line);
                 line = std::string(14, ' ');
             }
             line += pad(r.structure.label[mem[static_cast<std::size_t>(m)]], 8) + " ";
         }
-        io.write(channel, line);
+        io.write(Files::listing, line);
     }
 }
 
@@ -332,17 +333,17 @@ void sort_by_own_neighbours(Records& r, int i) {
 
 // One atom's part of the all-atom printout: its types from the heaviest.
 void list_row(Io& io, const Records& r, int i) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " Atom # " + fi(i, 6) + " = " + pad(r.structure.label[i], 8) + " :");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Atom # " + fi(i, 6) + " = " + pad(r.structure.label[i], 8) + " :");
     const NeighbourTable& t = r.topology.neighbours[static_cast<std::size_t>(i)];
     for (int ty = t.type_count; ty >= 1; --ty)
         for (int m = 1; m <= t.type_size[ty]; ++m) {
             int j = t.type_atom[ty][m];
-            io.write(out, "     " + fi(r.structure.atomic_number[j], 4) +
-                              fi(r.topology.neighbours[static_cast<std::size_t>(j)].count, 4) +
-                              ff(stored_distance(t, j), 11, 3) + fi(j, 8) + "   " +
-                              pad(r.structure.label[j], 8));
+            io.write(Files::listing,
+                     "     " + fi(r.structure.atomic_number[j], 4) +
+                         fi(r.topology.neighbours[static_cast<std::size_t>(j)].count, 4) +
+                         ff(stored_distance(t, j), 11, 3) + fi(j, 8) + "   " +
+                         pad(r.structure.label[j], 8));
         }
 }
 
@@ -405,17 +406,16 @@ NeighbourList find_neighbours(Io& io, const Records& r, NeighbourIndex& index, i
                               float radius, bool list_them) {
     NeighbourList g = search_neighbours(io, r, index, atom, radius);
     if (!valid_centre(r, atom)) return g;
-    const int out = Files::listing;
     if (list_them) {
-        print_neighbours(io, r, out, atom, radius, g.count, g.atom, g.distance);
+        print_neighbours(io, r, atom, radius, g.count, g.atom, g.distance);
         if (g.any_disordered) {
-            io.write(out, "");
-            io.write(out, "    Note : at least 1 neighbor is disordered");
+            io.write(Files::listing, "");
+            io.write(Files::listing, "    Note : at least 1 neighbor is disordered");
         }
     }
     group_by_element(r, g);
     if (list_them && r.options.verbosity >= 2)
-        print_types(io, r, out, g.type_count, g.type_atomic_number, g.type_size, g.type_atom, "");
+        print_types(io, r, g.type_count, g.type_atomic_number, g.type_size, g.type_atom, "");
     return g;
 }
 
@@ -456,22 +456,22 @@ int first_neighbour(Io& io, const Records& r, NeighbourIndex& index, int atom, f
 }
 
 void find_all_neighbours(Io& io, Records& r) {
-    const int out = Files::listing;
     const int n = r.list_length();
     r.ensure_atoms(n);
     NeighbourIndex index(r);
-    io.write(out, "");
-    io.write(out, " " + std::string(79, '-'));
-    io.write_to({terminal, out}, "");
-    io.write_to({terminal, out}, " IDENTIFYING COVALENTLY-BONDED NEIGHBORS FOR EACH ATOM");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " " + std::string(79, '-'));
+    io.write_to({terminal, Files::listing}, "");
+    io.write_to({terminal, Files::listing},
+                " IDENTIFYING COVALENTLY-BONDED NEIGHBORS FOR EACH ATOM");
     for (int i = 1; i <= n; ++i)
         r.topology.neighbours[static_cast<std::size_t>(i)] =
             stored_row(find_neighbours(io, r, index, i, 0.0f, false));
-    io.write(out, "");
-    io.write(out, " Printout of neighbors of all atoms sorted by ");
-    io.write(out, "    1) atomic number (descending)");
-    io.write(out, "    2) hybridization ( ascending)");
-    io.write(out, "    3) distance      ( ascending)");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Printout of neighbors of all atoms sorted by ");
+    io.write(Files::listing, "    1) atomic number (descending)");
+    io.write(Files::listing, "    2) hybridization ( ascending)");
+    io.write(Files::listing, "    3) distance      ( ascending)");
     for (int i = 1; i <= n; ++i) {
         sort_by_own_neighbours(r, i);
         list_row(io, r, i);
@@ -489,13 +489,12 @@ std::vector<int> neighbour_order(Io& io, const Records& r, int k) {
     return order;
 }
 
-void list_stored_neighbours(Io& io, const Records& r, int atom, int channel) {
+void list_stored_neighbours(Io& io, const Records& r, int atom) {
     if (!valid_centre(r, atom)) return;
     const NeighbourTable& t = stored(r, atom);
-    print_neighbours(io, r, channel, atom, 0.0f, t.count, t.atom, t.distance);
+    print_neighbours(io, r, atom, 0.0f, t.count, t.atom, t.distance);
     if (r.options.verbosity >= 2)
-        print_types(io, r, channel, t.type_count, t.type_atomic_number, t.type_size, t.type_atom,
-                    " ");
+        print_types(io, r, t.type_count, t.type_atomic_number, t.type_size, t.type_atom, " ");
 }
 
 std::vector<int> collect_neighbours(const Records& r, int atom) {

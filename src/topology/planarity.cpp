@@ -242,15 +242,14 @@ std::vector<int> atoms_held(const Records& r, int count, const std::vector<int>&
 // The heading of the test: the count as given, then the labels six to a line.
 void list_heading(Io& io, const Records& r, int count, const std::vector<int>& at,
                   const std::string& word) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " Planarity test for " + fi(count, 3) + "-atom " + word + " : ");
-    io.write(out, "");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Planarity test for " + fi(count, 3) + "-atom " + word + " : ");
+    io.write(Files::listing, "");
     std::string line;
     for (std::size_t i = 0; i < at.size(); ++i) {
         line += "  " + pad(r.structure.label[at[i]], 8);
         if ((i + 1) % 6 == 0 || i + 1 == at.size()) {
-            io.write(out, line);
+            io.write(Files::listing, line);
             line.clear();
         }
     }
@@ -288,7 +287,6 @@ Plane least_squares_plane(const Records& r, const std::vector<int>& at) {
 
 bool planarity(Io& io, const Records& r, bool list_it, int count, const std::vector<int>& atoms,
                PlanarityKind kind) {
-    const int out = Files::listing;
     const bool ring = kind == PlanarityKind::ring;
     const float tol = ring ? r.options.tolerances.ring : r.options.tolerances.group;
     const std::string word = ring ? "ring" : "group";
@@ -298,10 +296,10 @@ bool planarity(Io& io, const Records& r, bool list_it, int count, const std::vec
     const Plane plane = least_squares_plane(r, at);
     const bool detail = list_it && r.options.verbosity >= 2;
     if (detail) {
-        io.write(out, "");
-        io.write(out, "     P Q R S = " + ff(plane.p, 12, 4) + ff(plane.q, 12, 4) +
-                          ff(plane.r, 12, 4) + ff(plane.s, 12, 4));
-        io.write(out, "");
+        io.write(Files::listing, "");
+        io.write(Files::listing, "     P Q R S = " + ff(plane.p, 12, 4) + ff(plane.q, 12, 4) +
+                                     ff(plane.r, 12, 4) + ff(plane.s, 12, 4));
+        io.write(Files::listing, "");
     }
     float sum = 0.0f;
     for (int i : at) {
@@ -309,20 +307,20 @@ bool planarity(Io& io, const Records& r, bool list_it, int count, const std::vec
         float di = plane.p * x[0] + plane.q * x[1] + plane.r * x[2] - plane.s;
         sum += di * di;
         if (detail)
-            io.write(out, "       dist. from " + pad(r.structure.label[i], 8) +
-                              " to lsq plane =" + ff(di, 11, 3) + " Ang");
+            io.write(Files::listing, "       dist. from " + pad(r.structure.label[i], 8) +
+                                         " to lsq plane =" + ff(di, 11, 3) + " Ang");
     }
     // Three points always lie in a plane; the divisor cnt - 3 would be zero.
     const int cnt = static_cast<int>(at.size());
     const float sigpln = cnt > 3 ? std::sqrt(sum / static_cast<float>(cnt - 3)) : 0.0f;
     const bool planar = !(sigpln > tol);
     if (list_it) {
-        io.write(out, "");
-        io.write(out, "     Esd atoms from the plane (sigpln) = " + ff(sigpln, 12, 4) +
-                          " ( tol = " + ff(tol, 8, 4) + " )");
-        io.write(out, "");
-        io.write(out, std::string("     This ") + word + " is planar = ." + (planar ? "T" : "F") +
-                          ".");
+        io.write(Files::listing, "");
+        io.write(Files::listing, "     Esd atoms from the plane (sigpln) = " + ff(sigpln, 12, 4) +
+                                     " ( tol = " + ff(tol, 8, 4) + " )");
+        io.write(Files::listing, "");
+        io.write(Files::listing,
+                 std::string("     This ") + word + " is planar = ." + (planar ? "T" : "F") + ".");
     }
     return planar;
 }

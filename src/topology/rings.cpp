@@ -135,14 +135,13 @@ ReducedTable surviving_table(const std::vector<std::vector<int>>& first_links,
 // One line per entry: number, label, " -" and up to ten linked labels, then ten per line.
 void list_link_table(Io& io, const Records& r, const std::vector<int>& atom,
                      const std::vector<std::vector<int>>& links) {
-    const int out = Files::listing;
     for (std::size_t l = 1; l < atom.size(); ++l) {
         std::string line =
             fi(static_cast<long long>(l), 7) + " " + pad(r.structure.label[atom[l]], 8) + " -";
         int on_line = 0;
         for (std::size_t c = 1; c < links[l].size(); ++c) {
             if (on_line == 10) {
-                io.write(out, line);
+                io.write(Files::listing, line);
                 line.clear();
                 on_line = 0;
             }
@@ -150,32 +149,32 @@ void list_link_table(Io& io, const Records& r, const std::vector<int>& atom,
             line += pad(r.structure.label[atom[static_cast<std::size_t>(links[l][c])]], 8);
             ++on_line;
         }
-        io.write(out, line);
+        io.write(Files::listing, line);
     }
 }
 
 void list_reduction(Io& io, const Records& r, const Reduction& red) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, std::string(80, '-'));
-    io.write_to({out, terminal}, "");
-    io.write_to({out, terminal}, " CREATING CONNECTIVITY TABLE AND ELIMINATING OPEN ATOMS");
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(80, '-'));
+    io.write_to({Files::listing, terminal}, "");
+    io.write_to({Files::listing, terminal},
+                " CREATING CONNECTIVITY TABLE AND ELIMINATING OPEN ATOMS");
     std::vector<int> every_atom(red.first_links.size());
     for (std::size_t k = 0; k < every_atom.size(); ++k) every_atom[k] = static_cast<int>(k);
     for (std::size_t c = 0; c < red.cycles.size(); ++c) {
-        io.write_to({out, terminal}, "");
-        io.write_to({out, terminal},
-                   " **** ELIMINATION CYCLE =" + fi(static_cast<long long>(c), 5) +
-                       "     NUMBER OF ATOMS =" + fi(red.cycles[c].entries, 7));
+        io.write_to({Files::listing, terminal}, "");
+        io.write_to({Files::listing, terminal},
+                    " **** ELIMINATION CYCLE =" + fi(static_cast<long long>(c), 5) +
+                        "     NUMBER OF ATOMS =" + fi(red.cycles[c].entries, 7));
         if (c == 0 && r.options.verbosity >= 3)
             list_link_table(io, r, every_atom, red.first_links);
-        io.write_to({out, terminal},
-                   "        NUMBER OF ATOMS REMOVED FROM THE TABLE = " +
-                       fi(red.cycles[c].removed, 7));
+        io.write_to(
+            {Files::listing, terminal},
+            "        NUMBER OF ATOMS REMOVED FROM THE TABLE = " + fi(red.cycles[c].removed, 7));
     }
     if (r.options.verbosity >= 2) {
-        io.write(out, "");
-        io.write(out, " CONNECTIVITY TABLE AFTER THE FINAL ELIMINATION CYCLE :");
+        io.write(Files::listing, "");
+        io.write(Files::listing, " CONNECTIVITY TABLE AFTER THE FINAL ELIMINATION CYCLE :");
         list_link_table(io, r, red.table.atom, red.table.links);
     }
 }
@@ -234,13 +233,12 @@ void RingWalk::clear_rings() {
 }
 
 void RingWalk::list_heading() {
-    const int out = Files::listing;
-    io_.write(out, "");
-    io_.write(out, std::string(80, '-'));
-    io_.write_to({terminal, out}, "");
-    io_.write_to({terminal, out},
-               " AUTOMATED SEARCH FOR " + fi(r_.options.rings.min_size, 3) + " -" +
-                   fi(r_.options.rings.max_size, 3) + " - MEMBERED RINGS");
+    io_.write(Files::listing, "");
+    io_.write(Files::listing, std::string(80, '-'));
+    io_.write_to({terminal, Files::listing}, "");
+    io_.write_to({terminal, Files::listing},
+                 " AUTOMATED SEARCH FOR " + fi(r_.options.rings.min_size, 3) + " -" +
+                     fi(r_.options.rings.max_size, 3) + " - MEMBERED RINGS");
     io_.write(terminal, "");
 }
 
@@ -424,19 +422,19 @@ bool RingWalk::duplicate(const std::vector<int>& members) const {
 }
 
 void RingWalk::list_ring(int q, const std::vector<int>& members) {
-    const int out = Files::listing;
-    io_.write(out, "");
-    io_.write(out, "");
-    io_.write(out, " **********  FOUND RING # " + fi(q, 4) + " ---> " +
-                       fi(static_cast<long long>(members.size()), 3) + " - MEMBERED  **********");
-    io_.write(out, "");
+    io_.write(Files::listing, "");
+    io_.write(Files::listing, "");
+    io_.write(Files::listing, " **********  FOUND RING # " + fi(q, 4) + " ---> " +
+                                  fi(static_cast<long long>(members.size()), 3) +
+                                  " - MEMBERED  **********");
+    io_.write(Files::listing, "");
     std::string labels, numbers;
     for (int a : members) {
         labels += "  " + pad(r_.structure.label[a], 8);
         numbers += fi(a, 6) + "    ";
     }
-    io_.write(out, labels);
-    io_.write(out, numbers);
+    io_.write(Files::listing, labels);
+    io_.write(Files::listing, numbers);
 }
 
 void RingWalk::store(const std::vector<int>& members) {
@@ -474,24 +472,25 @@ void RingWalk::ring_test(int j) {
 }
 
 void RingWalk::run() {
-    const int out = Files::listing;
     clear_rings();
     list_heading();
     load();
     if (entry_count_ < 3) {
-        io_.write_to({terminal, out}, "");
-        io_.write_to({terminal, out}, " THERE ARE NO ATOMS IN THE REDUCED CONNECTIVITY TABLE");
-        io_.write_to({terminal, out}, "");
-        io_.write_to({terminal, out}, " SEARCH FOR RINGS WILL NOT BE PERFORMED...");
+        io_.write_to({terminal, Files::listing}, "");
+        io_.write_to({terminal, Files::listing},
+                     " THERE ARE NO ATOMS IN THE REDUCED CONNECTIVITY TABLE");
+        io_.write_to({terminal, Files::listing}, "");
+        io_.write_to({terminal, Files::listing}, " SEARCH FOR RINGS WILL NOT BE PERFORMED...");
         return;
     }
     exchange_start();
     prepare();
     walk();
-    io_.write(out, "");
-    io_.write(out, " " + std::string(79, '-'));
-    io_.write_to({out, terminal}, "");
-    io_.write_to({out, terminal}, " TOTAL RINGS FOUND (nor)  = " + fi(r_.topology.ring_count, 6));
+    io_.write(Files::listing, "");
+    io_.write(Files::listing, " " + std::string(79, '-'));
+    io_.write_to({Files::listing, terminal}, "");
+    io_.write_to({Files::listing, terminal},
+                 " TOTAL RINGS FOUND (nor)  = " + fi(r_.topology.ring_count, 6));
 }
 
 }  // namespace

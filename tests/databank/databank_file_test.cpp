@@ -120,7 +120,7 @@ TEST(DatabankFileKeys, WordOneAsTheRecordReaderSplitsIt) {
             if (want == recs.size()) continue;  // the search would stop the run
             DbReader reader(db, splits);
             reader.pos = p;
-            const DbRecord& got = find_record(o.r.io, Files::listing, reader, key);
+            const DbRecord& got = find_record(o.r.io, reader, key);
             EXPECT_EQ(got.recno, static_cast<int>(want) + 1) << word << " from record " << p + 1;
         }
     }

@@ -185,7 +185,7 @@ TEST(Neighbours, ListingWithRadiusDisorderNoteAndTypeSummary) {
 
     // The printout of the stored row: covalent heading, no note, a line of one blank per type.
     find_all_neighbours(b.r.io, b.r);
-    list_stored_neighbours(b.r.io, b.r, 1, Files::listing);
+    list_stored_neighbours(b.r.io, b.r, 1);
     // Covalent limit C-H 0.77 + 0.2 + 0.40 = 1.37: H1 to H4. The all-atom printout put the
     // members in order of their own neighbour counts: H1 also bonds H7 (0.6 Å; H3 and H5 are
     // closer than 0.5), H2, H3 and H4 bond C1 alone, so H2, H3, H4 (by distance), then H1.
