@@ -29,15 +29,15 @@ constexpr double image_cell = 1.0;
 double reach(float limit) { return static_cast<double>(limit) * (1.0 + 1e-5) + 1e-6; }
 
 // Brings the dummy grid in line with the store: dummies only ever grow, so new ones are
-// added; a shorter store (a new frame analysis) or another matrix starts it afresh.
+// added; a shorter store (a new frame analysis) or another cell starts it afresh.
 void sync_dummies(const Records& r) {
     DummyIndex& ix = r.index.dummies;
     const int stored = std::max(
         0, std::min(r.frames.dummy_count, static_cast<int>(r.frames.dummy_xyz.size()) - 1));
-    if (!ix.made || ix.indexed_count > stored || ix.frac_to_cart != r.structure.frac_to_cart) {
+    if (!ix.made || ix.indexed_count > stored || ix.cell != r.structure.cell) {
         ix = DummyIndex{};
         ix.made = true;
-        ix.frac_to_cart = r.structure.frac_to_cart;
+        ix.cell = r.structure.cell;
         ix.cart.assign(1, Cartesian{});
         ix.grid.build(dummy_cell, {}, 1);
     }
@@ -107,7 +107,7 @@ int axis_code(char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; 
 }  // namespace
 
 Cartesian dummy_cartesian(const Records& r, int k) {
-    return to_cartesian(r.structure.frac_to_cart, r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
+    return r.structure.cell.to_cartesian(r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
 }
 
 DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
@@ -119,11 +119,11 @@ DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
         pc = Cartesian{coordinates(point)};
         stored = pc;
     } else if (const Fractional* pf = std::get_if<Fractional>(&point)) {
-        pc = to_cartesian(r.structure.frac_to_cart, *pf);
+        pc = r.structure.cell.to_cartesian(*pf);
         stored = *pf;
     } else {
         pc = std::get<Cartesian>(point);
-        stored = to_fractional(r.structure.cart_to_frac, pc);
+        stored = r.structure.cell.to_fractional(pc);
     }
     if (r.frames.dummy_count > 0) {
         if (const int k = reusable_dummy(r, pc); k > 0)
@@ -132,7 +132,7 @@ DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
     // The pending dummies follow the store's, so the first of them near the point is the one a
     // store already holding them would give.
     for (const NewDummy& d : pending) {
-        const Cartesian c = to_cartesian(r.structure.frac_to_cart, d.stored);
+        const Cartesian c = r.structure.cell.to_cartesian(d.stored);
         if (distance(pc, c) < reuse_dist) return {{d.number, c}, std::nullopt};
     }
     const int k = r.frames.dummy_count + static_cast<int>(pending.size()) + 1;

@@ -114,8 +114,8 @@ bool in_line(const Vec3f& a, const Vec3f& p, const Vec3f& q) {
 FixedPositions fixed_cartesian(const Records& r) {
     FixedPositions positions{};
     for (int k = 0; k < kFixedPointCount; ++k)
-        positions[k] = to_cartesian(r.structure.frac_to_cart,
-                                    in_input_coordinates(r, kFixedPoints[k].point));
+        positions[k] =
+            r.structure.cell.to_cartesian(in_input_coordinates(r, kFixedPoints[k].point));
     return positions;
 }
 

@@ -349,7 +349,7 @@ void pyramidal_all_equal(Io& io, const Records& r, int i, FrameDraft& f) {
     f.site_symmetry = "3m";
     f.axis1 = 'Z';
     const AnyPosition centroid = centroid_of_three(r, t);
-    if (distance(to_cartesian(r.structure.frac_to_cart, centroid), r.structure.cart[i]) <
+    if (distance(r.structure.cell.to_cartesian(centroid), r.structure.cart[i]) <
         on_atom_distance) {
         list_after_empty_line(io,
                               " Centroid of the three neighbours lies on the atom; Z-axis along the"

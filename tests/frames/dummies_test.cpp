@@ -68,8 +68,8 @@ TEST(AddDummyAtom, ReusesOnlyStrictlyWithinATenthOfAnAngstrom) {
 
 TEST(AddDummyAtom, CrystalInputStoresFractionalAndComparesCartesian) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
     Vec3f back;
     EXPECT_EQ(add(f.r, Fractional{0.0f, 0.0f, 0.0f}), 1);  // the cell origin, made once
     EXPECT_EQ(add(f.r, Fractional{0.0f, 0.0f, 0.0f}), 1);
@@ -108,8 +108,8 @@ TEST(AddDummyAtom, FarAndNonFinitePoints) {
 // boundaries, in a skewed cell, and after the store is emptied for a new analysis.
 TEST(AddDummyAtom, SameChoiceAsTheScanOverAllDummies) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{7.1f, -1.3f, 0.4f}, {0, 6.2f, 2.1f}, {0, 0, 9.7f}}};
-    f.r.structure.cart_to_frac =
+    f.r.structure.cell.frac_to_cart = Mat3f{{{7.1f, -1.3f, 0.4f}, {0, 6.2f, 2.1f}, {0, 0, 9.7f}}};
+    f.r.structure.cell.cart_to_frac =
         Mat3f{{{1 / 7.1f, 0.03f, -0.05f}, {0, 1 / 6.2f, -0.03f}, {0, 0, 1 / 9.7f}}};
     std::mt19937 gen(12345);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -134,17 +134,17 @@ TEST(AddDummyAtom, SameChoiceAsTheScanOverAllDummies) {
             Vec3f pc = p;
             if (fractional)
                 for (int k = 0; k < 3; ++k)
-                    pc[k] = f.r.structure.frac_to_cart[k][0] * p[0] +
-                            f.r.structure.frac_to_cart[k][1] * p[1] +
-                            f.r.structure.frac_to_cart[k][2] * p[2];
+                    pc[k] = f.r.structure.cell.frac_to_cart[k][0] * p[0] +
+                            f.r.structure.cell.frac_to_cart[k][1] * p[1] +
+                            f.r.structure.cell.frac_to_cart[k][2] * p[2];
             int want = 0;
             for (int k = 1; k <= f.r.frames.dummy_count && want == 0; ++k) {
                 const Vec3f s = coordinates(f.r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
                 Vec3f pd;
                 for (int c = 0; c < 3; ++c)
-                    pd[c] = f.r.structure.frac_to_cart[c][0] * s[0] +
-                            f.r.structure.frac_to_cart[c][1] * s[1] +
-                            f.r.structure.frac_to_cart[c][2] * s[2];
+                    pd[c] = f.r.structure.cell.frac_to_cart[c][0] * s[0] +
+                            f.r.structure.cell.frac_to_cart[c][1] * s[1] +
+                            f.r.structure.cell.frac_to_cart[c][2] * s[2];
                 float dx = pc[0] - pd[0], dy = pc[1] - pd[1], dz = pc[2] - pd[2];
                 if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.1f) want = k;
             }
@@ -200,8 +200,8 @@ TEST(ChooseDummy, TheFramesNewDummiesFollowTheStore) {
 // position of that stored point, as the store would.
 TEST(ChooseDummy, CrystalInputKeepsTheFractionalPoint) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
     const std::vector<NewDummy> pending = {{1, Fractional{0.5f, 0.5f, 0.5f}}};
     const DummyChoice same = choose_dummy(f.r, pending, Cartesian{5.0f, 10.05f, 15.0f});
     EXPECT_EQ(same.place.number, 1);

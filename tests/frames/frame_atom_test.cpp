@@ -693,9 +693,9 @@ TEST(FrameAtom, FixedPointsOffTheAtomAndOffOneLine) {
         Framed f({{"C(1)", 6, {k.at[0] * s, k.at[1] * s, k.at[2] * s}}});
         if (k.crystal) {
             f.r.options.crystal_input = true;
-            f.r.structure.frac_to_cart =
+            f.r.structure.cell.frac_to_cart =
                 Mat3f{{{10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 10.0f}}};
-            f.r.structure.cart_to_frac =
+            f.r.structure.cell.cart_to_frac =
                 Mat3f{{{0.1f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.1f}}};
             f.r.structure.frac[1] = Fractional{k.at};
         }

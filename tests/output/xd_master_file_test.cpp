@@ -317,8 +317,8 @@ TEST(AtomTable, NoDummiesAndPlatonInput) {
 TEST(AtomTable, ShelxInputAddsRefinementClosingAndPropertyModules) {
     FrameRecords f(3, true);
     water(f, InputFormat::shelx);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
     frame_all(f, [&f](int i) {
         if (i == 2) add_dummy_atom(f.r.io, f.r, Fractional{0.5f, 0.5f, 0.5f});
     });
