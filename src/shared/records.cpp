@@ -140,6 +140,10 @@ std::string frame_target_label(const Structure& s, const AnalysisResults& result
     return std::string(8, ' ');
 }
 
+Cartesian dummy_cartesian(const Records& r, int k) {
+    return r.structure.cell.to_cartesian(r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
+}
+
 void place_atom(Structure& s, int i, const Fractional& xf) {
     const auto k = static_cast<std::size_t>(i);
     s.frac[k] = xf;

@@ -408,6 +408,9 @@ struct Records {
 // The label of frame target `number` (see FinalFrame) in 8 characters: the atom's, the
 // dummy's, or blanks for 0.
 std::string frame_target_label(const Structure& s, const AnalysisResults& results, int number);
+// The Cartesian position of stored dummy k: the stored point, converted by the cell where it is
+// fractional.
+Cartesian dummy_cartesian(const Records& r, int k);
 
 // Atom i's position from its fractional coordinates; the Cartesian ones follow by the cell.
 void place_atom(Structure& s, int i, const Fractional& xf);
