@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "frame_fixture.hpp"
-#include "frames/atom_table.hpp"
 #include "frames/frame_rules.hpp"
 #include "frames/shape_symmetry.hpp"
 #include "real/site_symmetry.hpp"
+#include "shared/atom_table_line.hpp"
 #include "shared/errors.hpp"
 #include "topology/neighbours.hpp"
 

@@ -10,10 +10,10 @@
 
 #include "databank/databank_file.hpp"
 #include "frame_fixture.hpp"
-#include "frames/atom_table.hpp"
 #include "frames/frame_driver.hpp"
 #include "output/mopro_files.hpp"
 #include "output/xd_parameter_file.hpp"
+#include "shared/atom_table_line.hpp"
 #include "topology/neighbours.hpp"
 
 namespace kova {
