@@ -5,7 +5,6 @@
 // is kept in the analysis results; src/output writes the files after the last atom.
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "frames/atom_and_kappa_set_index.hpp"
 #include "frames/atom_table.hpp"
@@ -82,8 +81,7 @@ void commit_frame_and_results(Io& io, Records& r, int i, FrameDraft& f, FrameAna
     // Every road replaces a target that is a symmetry image by a dummy: the XD atom table can
     // name only the atoms read, and an image under its source's label points the axis at the
     // source (for an atom bonded to its own image, at the atom itself).
-    std::tie(f.label1, f.label2) =
-        replace_image_targets(io, r, f.target1, f.target2, f.label1, f.label2, f.axis1, f.axis2);
+    f.axes = replace_image_targets(io, r, f.axes);
     // The kappa-set tests (of this atom and of later ones) and the databank match read the
     // group from the records.
     if (kappa_set_by_equivalence(r, f)) {
@@ -97,13 +95,13 @@ void commit_frame_and_results(Io& io, Records& r, int i, FrameDraft& f, FrameAna
     line += ']';
     list_after_empty_line(io, line);
     AtomAndKappaSetIndex& index = analysis.atom_and_set_index;
-    r.frames.final_frame[i] = FinalFrame{f.axis1, f.axis2, target_number(r, index, f.label1),
-                                         target_number(r, index, f.label2)};
+    r.frames.final_frame[i] =
+        FinalFrame{f.axes[0].letter, f.axes[1].letter, target_number(r, index, f.axes[0].label),
+                   target_number(r, index, f.axes[1].label)};
     r.frames.equivalent_atom[i] = equiv;
     echo_atom_line(io, atom_table_line(r.structure, r.frames, i));
     if (equiv != 0) r.frames.mopro_similarity[i] = similarity(r, i, equiv);
-    r.frames.axis_ends[i] =
-        frame_axis_ends(r.structure.cart[i], f.target1, f.target2, f.axis1, f.axis2);
+    r.frames.axis_ends[i] = frame_axis_ends(r.structure.cart[i], f.axes);
     set_populations(io, r, i, f, analysis);
     list_kappa_table(io, r, i);
 }

@@ -29,15 +29,15 @@ constexpr double image_cell = 1.0;
 double reach(float limit) { return static_cast<double>(limit) * (1.0 + 1e-5) + 1e-6; }
 
 // Brings the dummy grid in line with the store: dummies only ever grow, so new ones are
-// added; a shorter store (a new frame analysis) or another matrix starts it afresh.
+// added; a shorter store (a new frame analysis) or another cell starts it afresh.
 void sync_dummies(const Records& r) {
     DummyIndex& ix = r.index.dummies;
     const int stored = std::max(
         0, std::min(r.frames.dummy_count, static_cast<int>(r.frames.dummy_xyz.size()) - 1));
-    if (!ix.made || ix.indexed_count > stored || ix.frac_to_cart != r.structure.frac_to_cart) {
+    if (!ix.made || ix.indexed_count > stored || ix.cell != r.structure.cell) {
         ix = DummyIndex{};
         ix.made = true;
-        ix.frac_to_cart = r.structure.frac_to_cart;
+        ix.cell = r.structure.cell;
         ix.cart.assign(1, Cartesian{});
         ix.grid.build(dummy_cell, {}, 1);
     }
@@ -87,28 +87,20 @@ std::vector<int> images_at(const Records& r, const Cartesian& p) {
     return hits;
 }
 
-// The label of a new dummy at the position of image j, which replaces the axis label `lab`
+// The label of a new dummy at the position of image j, which replaces the target of `axis`
 // (no reuse test).
-std::string replace_by_dummy(Io& io, Records& r, int j, const std::string& lab, char let) {
-    const int k = r.frames.dummy_count + 1;
-    r.frames.dummy_count = k;
-    r.ensure_dummies(k);
-    label_dummy(io, r, k);
+std::string replace_by_dummy(Io& io, Records& r, int j, const FrameAxis& axis) {
+    const int k = store_dummy(io, r, r.structure.frac[static_cast<std::size_t>(j)]);
     io.write(Files::listing, "");
-    io.write(Files::listing, " Atom " + trim(lab) + " used in definition of " +
-                                 std::string(1, let) + "-axis is" +
+    io.write(Files::listing, " Atom " + trim(axis.label) + " used in definition of " +
+                                 std::string(1, axis.letter) + "-axis is" +
                                  " symmetry-generated; replace with dummy " + fi(k, 4));
-    r.frames.dummy_xyz[static_cast<std::size_t>(k)] = r.structure.frac[static_cast<std::size_t>(j)];
     return pad(r.frames.dummy_label[static_cast<std::size_t>(k)], 8);
 }
 
 int axis_code(char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; }
 
 }  // namespace
-
-Cartesian dummy_cartesian(const Records& r, int k) {
-    return to_cartesian(r.structure.frac_to_cart, r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
-}
 
 DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
                          const AnyPosition& point) {
@@ -119,11 +111,11 @@ DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
         pc = Cartesian{coordinates(point)};
         stored = pc;
     } else if (const Fractional* pf = std::get_if<Fractional>(&point)) {
-        pc = to_cartesian(r.structure.frac_to_cart, *pf);
+        pc = r.structure.cell.to_cartesian(*pf);
         stored = *pf;
     } else {
         pc = std::get<Cartesian>(point);
-        stored = to_fractional(r.structure.cart_to_frac, pc);
+        stored = r.structure.cell.to_fractional(pc);
     }
     if (r.frames.dummy_count > 0) {
         if (const int k = reusable_dummy(r, pc); k > 0)
@@ -132,7 +124,7 @@ DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
     // The pending dummies follow the store's, so the first of them near the point is the one a
     // store already holding them would give.
     for (const NewDummy& d : pending) {
-        const Cartesian c = to_cartesian(r.structure.frac_to_cart, d.stored);
+        const Cartesian c = r.structure.cell.to_cartesian(d.stored);
         if (distance(pc, c) < reuse_dist) return {{d.number, c}, std::nullopt};
     }
     const int k = r.frames.dummy_count + static_cast<int>(pending.size()) + 1;
@@ -148,12 +140,6 @@ int store_dummy(Io& io, Records& r, const AnyPosition& stored) {
     return k;
 }
 
-DummyPlace add_dummy_atom(Io& io, Records& r, const AnyPosition& point) {
-    const DummyChoice choice = choose_dummy(r, {}, point);
-    if (choice.made) store_dummy(io, r, choice.made->stored);
-    return choice.place;
-}
-
 std::string dummy_label(int k) { return pad("DUM" + std::to_string(k), 6); }
 
 void check_dummy_number(Io& io, int k) {
@@ -167,34 +153,29 @@ void label_dummy(Io& io, Records& r, int k) {
     r.frames.dummy_label[static_cast<std::size_t>(k)] = dummy_label(k);
 }
 
-std::pair<std::string, std::string> replace_image_targets(Io& io, Records& r,
-                                                          const Cartesian& target1,
-                                                          const Cartesian& target2,
-                                                          std::string label1, std::string label2,
-                                                          char axis1, char axis2) {
-    if (r.topology.list_size <= r.structure.atom_count) return {label1, label2};
+FrameAxes replace_image_targets(Io& io, Records& r, FrameAxes axes) {
+    if (r.topology.list_size <= r.structure.atom_count) return axes;
     sync_images(r);
-    std::vector<int> on1 = images_at(r, target1), on2 = images_at(r, target2);
+    std::vector<int> on1 = images_at(r, axes[0].target), on2 = images_at(r, axes[1].target);
     // Image by image, axis 1 before axis 2, as a walk over all images would meet them.
     std::size_t a = 0, b = 0;
     while (a < on1.size() || b < on2.size()) {
         int j = std::min(a < on1.size() ? on1[a] : r.topology.list_size + 1,
                          b < on2.size() ? on2[b] : r.topology.list_size + 1);
         if (a < on1.size() && on1[a] == j) {
-            label1 = replace_by_dummy(io, r, j, label1, axis1);
+            axes[0].label = replace_by_dummy(io, r, j, axes[0]);
             ++a;
         }
         if (b < on2.size() && on2[b] == j) {
-            label2 = replace_by_dummy(io, r, j, label2, axis2);
+            axes[1].label = replace_by_dummy(io, r, j, axes[1]);
             ++b;
         }
     }
-    return {label1, label2};
+    return axes;
 }
 
-std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const Cartesian& target1,
-                                         const Cartesian& target2, char axis1, char axis2) {
-    Vec3f r1 = difference(target1, p), r2 = difference(target2, p);
+std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const FrameAxes& axes) {
+    Vec3f r1 = difference(axes[0].target, p), r2 = difference(axes[1].target, p);
     Vec3f n = cross_product(r1, r2);
     Vec3f w = cross_product(n, r1);
     if (!(vector_length(n) > 0.0f) || !(vector_length(w) > 0.0f) || !(vector_length(r1) > 0.0f)) {
@@ -212,7 +193,7 @@ std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const Cartesian& ta
         w = cross_product(n, u);
     }
 
-    int c1 = axis_code(axis1), c2 = axis_code(axis2);
+    int c1 = axis_code(axes[0].letter), c2 = axis_code(axes[1].letter);
     if (c1 < 0 || c2 < 0 || c1 == c2) {  // not a frame the rules make: draw it as X, Y
         c1 = 0;
         c2 = 1;
@@ -222,12 +203,12 @@ std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const Cartesian& ta
     // cyclic pairs (X,Y), (Y,Z), (Z,X) that is r1 x r2, for the others its opposite.
     bool cyclic = (c2 - c1 + 3) % 3 == 1;
     Vec3f third = cyclic ? n : Vec3f{-n[0], -n[1], -n[2]};
-    std::array<Vec3f, 3> axes;
-    axes[static_cast<std::size_t>(c1)] = r1;
-    axes[static_cast<std::size_t>(c2)] = w;
-    axes[static_cast<std::size_t>(c3)] = third;
+    std::array<Vec3f, 3> directions;
+    directions[static_cast<std::size_t>(c1)] = r1;
+    directions[static_cast<std::size_t>(c2)] = w;
+    directions[static_cast<std::size_t>(c3)] = third;
 
-    return place_axis_ends(p, axes[0], axes[1], axes[2]);
+    return place_axis_ends(p, directions[0], directions[1], directions[2]);
 }
 
 std::array<Cartesian, 3> place_axis_ends(const Cartesian& p, const Vec3f& dir1,

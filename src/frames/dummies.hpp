@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "frames/frame_axis.hpp"
 #include "shared/records.hpp"
 
 namespace kova {
@@ -35,27 +35,18 @@ DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
                          const AnyPosition& point);
 // Adds a new dummy atom at its point as stored, and gives its number.
 int store_dummy(Io& io, Records& r, const AnyPosition& stored);
-// The dummy atom at `point`, reused or stored at once.
-DummyPlace add_dummy_atom(Io& io, Records& r, const AnyPosition& point);
 // The label of dummy k: DUMk, 6 characters.
 std::string dummy_label(int k);
 // Stops the run when dummy k cannot be labelled (k of 1000 or more).
 void check_dummy_number(Io& io, int k);
 // Gives dummy atom k its label DUMk.
 void label_dummy(Io& io, Records& r, int k);
-// The Cartesian position of stored dummy k (frac_to_cart times a fractional stored point).
-Cartesian dummy_cartesian(const Records& r, int k);
-// The labels of the two axis targets (at points target1 and target2 of axes axis1 and axis2),
-// each replaced by a new dummy atom's label where it lies on a symmetry image of an atom.
-std::pair<std::string, std::string> replace_image_targets(Io& io, Records& r,
-                                                          const Cartesian& target1,
-                                                          const Cartesian& target2,
-                                                          std::string label1, std::string label2,
-                                                          char axis1, char axis2);
-// The ends of the X, Y and Z axes of the frame picture of an atom at p, 0.2 Å out, whose axes
-// axis1 and axis2 point towards target1 and target2; the third axis makes the set right-handed.
-std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const Cartesian& target1,
-                                         const Cartesian& target2, char axis1, char axis2);
+// The two axes with the label of each target that lies on a symmetry image of an atom
+// replaced by the label of a new dummy atom stored at the image.
+FrameAxes replace_image_targets(Io& io, Records& r, FrameAxes axes);
+// The ends of the X, Y and Z axes of the frame picture of an atom at p, 0.2 Å out, whose two
+// axes point towards their targets; the third axis makes the set right-handed.
+std::array<Cartesian, 3> frame_axis_ends(const Cartesian& p, const FrameAxes& axes);
 // The points 0.2 Å from p along each of the three directions (p itself for a direction
 // without length).
 std::array<Cartesian, 3> place_axis_ends(const Cartesian& p, const Vec3f& dir1,

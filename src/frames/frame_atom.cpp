@@ -28,8 +28,9 @@
 namespace kova {
 
 void target_atom(const Records& r, FrameDraft& f, int which, int atom) {
-    (which == 1 ? f.label1 : f.label2) = pad(r.structure.label[atom], 8);
-    (which == 1 ? f.target1 : f.target2) = r.structure.cart[atom];
+    FrameAxis& axis = f.axes[which - 1];
+    axis.label = pad(r.structure.label[atom], 8);
+    axis.target = r.structure.cart[atom];
 }
 
 DummyPlace frame_dummy(Io& io, const Records& r, FrameDraft& f, const AnyPosition& point) {
@@ -43,8 +44,9 @@ DummyPlace frame_dummy(Io& io, const Records& r, FrameDraft& f, const AnyPositio
 
 void target_dummy(Io& io, const Records& r, FrameDraft& f, int which, const AnyPosition& point) {
     const DummyPlace d = frame_dummy(io, r, f, point);
-    (which == 1 ? f.label1 : f.label2) = pad(dummy_label(d.number), 8);
-    (which == 1 ? f.target1 : f.target2) = d.position;
+    FrameAxis& axis = f.axes[which - 1];
+    axis.label = pad(dummy_label(d.number), 8);
+    axis.target = d.position;
 }
 
 AnyPosition in_input_coordinates(const Records& r, const Vec3f& point) {
@@ -54,9 +56,9 @@ AnyPosition in_input_coordinates(const Records& r, const Vec3f& point) {
 
 void canonical_order_frame(const Records& r, FrameDraft& f, const char* symmetry) {
     f.site_symmetry = symmetry;
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     target_atom(r, f, 1, f.neighbour_order[1]);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, f.neighbour_order[2]);
 }
 
@@ -114,8 +116,8 @@ bool in_line(const Vec3f& a, const Vec3f& p, const Vec3f& q) {
 FixedPositions fixed_cartesian(const Records& r) {
     FixedPositions positions{};
     for (int k = 0; k < kFixedPointCount; ++k)
-        positions[k] = to_cartesian(r.structure.frac_to_cart,
-                                    in_input_coordinates(r, kFixedPoints[k].point));
+        positions[k] =
+            r.structure.cell.to_cartesian(in_input_coordinates(r, kFixedPoints[k].point));
     return positions;
 }
 
@@ -152,12 +154,12 @@ void second_off_line(Io& io, const Records& r, int i, FrameDraft& f,
                      const std::vector<int>& candidates) {
     const Vec3f& a = r.structure.cart[i];
     for (int c : candidates) {
-        if (!in_line(a, f.target1, r.structure.cart[c])) {
+        if (!in_line(a, f.axes[0].target, r.structure.cart[c])) {
             target_atom(r, f, 2, c);
             return;
         }
     }
-    const int k = fixed_point_off_line(fixed_cartesian(r), a, f.target1, -1, -1);
+    const int k = fixed_point_off_line(fixed_cartesian(r), a, f.axes[0].target, -1, -1);
     show_and_list_after_empty_lines(io, std::string(" Will make dummy at ") + kFixedPoints[k].text);
     target_fixed_point(io, r, f, 2, k);
 }
@@ -166,7 +168,7 @@ void second_off_line(Io& io, const Records& r, int i, FrameDraft& f,
 
 void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& other = which == 1 ? f.target2 : f.target1;
+    const Vec3f& other = f.axes[2 - which].target;
     const FixedPositions positions = fixed_cartesian(r);
     int k = 0;
     if (distance(positions[0], a) < on_atom_distance || in_line(a, other, positions[0]))
@@ -182,8 +184,9 @@ void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int whic
 
 bool frame_defined(const Records& r, int i, const FrameDraft& f) {
     const Vec3f& a = r.structure.cart[i];
-    return distance(f.target1, a) >= on_atom_distance &&
-           distance(f.target2, a) >= on_atom_distance && !in_line(a, f.target1, f.target2);
+    const Vec3f &first = f.axes[0].target, &second = f.axes[1].target;
+    return distance(first, a) >= on_atom_distance && distance(second, a) >= on_atom_distance &&
+           !in_line(a, first, second);
 }
 
 namespace {
@@ -192,14 +195,15 @@ namespace {
 // axis on the line of the first (the first moves only when its target is on the atom).
 bool target_fails(const Records& r, int i, const FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& own = which == 1 ? f.target1 : f.target2;
-    return distance(own, a) < on_atom_distance || (which == 2 && in_line(a, f.target1, own));
+    const Vec3f& own = f.axes[which - 1].target;
+    return distance(own, a) < on_atom_distance ||
+           (which == 2 && in_line(a, f.axes[0].target, own));
 }
 
 // The nearest neighbour that would give axis `which` a direction, or 0.
 int neighbour_defining_axis(const Records& r, int i, const FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& other = which == 1 ? f.target2 : f.target1;
+    const Vec3f& other = f.axes[2 - which].target;
     const NeighbourTable& t = r.topology.neighbours[i];
     for (int m = 1; m <= t.count; ++m) {
         const Vec3f& p = r.structure.cart[t.atom[m]];
@@ -217,12 +221,12 @@ void keep_frame_defined(Io& io, const Records& r, int i, FrameDraft& f) {
     if (frame_defined(r, i, f)) return;
     for (int which = 1; which <= 2; ++which) {
         if (!target_fails(r, i, f, which)) continue;
-        const std::string was = trim(which == 1 ? f.label1 : f.label2);
-        const char axis = which == 1 ? f.axis1 : f.axis2;
+        const std::string was = trim(f.axes[which - 1].label);
+        const char axis = f.axes[which - 1].letter;
         if (const int c = neighbour_defining_axis(r, i, f, which); c != 0) {
             target_atom(r, f, which, c);
         } else {
-            const Vec3f& other = which == 1 ? f.target2 : f.target1;
+            const Vec3f& other = f.axes[2 - which].target;
             target_fixed_point(
                 io, r, f, which,
                 fixed_point_off_line(fixed_cartesian(r), r.structure.cart[i], other, -1, -1));
@@ -230,7 +234,7 @@ void keep_frame_defined(Io& io, const Records& r, int i, FrameDraft& f) {
         show_and_list_after_empty_lines(
             io, std::string(" Target ") + was + " of the " + axis +
                     "-axis lies on the atom or on the line of its other axis; replaced by " +
-                    trim(which == 1 ? f.label1 : f.label2));
+                    trim(f.axes[which - 1].label));
     }
 }
 
@@ -238,9 +242,9 @@ void keep_frame_defined(Io& io, const Records& r, int i, FrameDraft& f) {
 void frame_without_site_symmetry(Io& io, const Records& r, int i, FrameDraft& f) {
     const int neighbour_count = r.topology.neighbours[i].count;
     f.site_symmetry = "NO";
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     target_atom(r, f, 1, f.neighbour_order[1]);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     // Y from the rest of the canonical order. With one neighbour only (it is disordered) there
     // is none, and Y takes the fixed point that the rules use wherever no atom qualifies.
     std::vector<int> rest;
@@ -273,8 +277,8 @@ void empty_neighbourhood(Io& io, const Records& r, NeighbourIndex& neighbours, i
         found = find_neighbours(io, r, neighbours, i, radius, true);
     }
     f.site_symmetry = "NO";
-    f.axis1 = 'X';
-    f.axis2 = 'Y';
+    f.axes[0].letter = 'X';
+    f.axes[1].letter = 'Y';
     if (found.count >= 2) {
         target_atom(r, f, 1, found.atom[1]);
         std::vector<int> rest;
@@ -330,10 +334,10 @@ void ring_centre_frame(Io& io, const Records& r, int i, FrameDraft& f, int ring)
     list_after_empty_line(io,
                           " Dummy atom which defines the ring center = " + dummy_label(d.number));
     f.site_symmetry = "m";
-    f.axis1 = 'X';
-    f.label1 = pad(dummy_label(d.number), 8);
-    f.target1 = d.position;
-    f.axis2 = 'Y';
+    f.axes[0].letter = 'X';
+    f.axes[0].label = pad(dummy_label(d.number), 8);
+    f.axes[0].target = d.position;
+    f.axes[1].letter = 'Y';
     const int neighbour_count = r.topology.neighbours[i].count;
     for (int m = 1; m <= neighbour_count; ++m) {
         if (in_ring(r, ring, f.neighbour_order[m])) {
@@ -350,7 +354,7 @@ void ring_centre_frame(Io& io, const Records& r, int i, FrameDraft& f, int ring)
 bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const int neighbour_count = r.topology.neighbours[i].count;
     f.site_symmetry = "m";
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     int fusion_size = -1;
     for (int m = 1; m <= neighbour_count && fusion_size < 0; ++m) {
         const int a = f.neighbour_order[m];
@@ -365,12 +369,10 @@ bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
                     "Could not find atom to direct X-axis" + of_atom(r, i));
     if (fusion_size != 11 && fusion_size != 12) {
         // Dropped: the rule that applies now sets the whole frame afresh.
-        f.axis1 = f.axis2 = ' ';
-        f.label1 = f.label2 = std::string(8, ' ');
-        f.target1 = f.target2 = Cartesian{};
+        f.axes = FrameAxes{};
         return false;
     }
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     for (int m = 1; m <= neighbour_count; ++m) {
         const int b = f.neighbour_order[m];
         const RingMembership rings = ring_membership(r, b);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frames/dummies.hpp"
+#include "frames/frame_axis.hpp"
 #include "frames/groups.hpp"
 #include "shared/channels.hpp"
 #include "shared/records.hpp"
@@ -22,10 +23,7 @@ struct FrameDraft {
     // "NO", "m", "mm2", "3m", "cyl" or "-42m" (a word of the rules, never a made text);
     // the commit stores it as the atom's site symmetry.
     std::string_view site_symmetry;
-    char axis1 = ' ', axis2 = ' ';                   // the two axes set: 'X', 'Y' or 'Z'
-    std::string label1 = std::string(8, ' ');        // labels of their targets
-    std::string label2 = std::string(8, ' ');
-    Cartesian target1{}, target2{};
+    FrameAxes axes;  // the first axis set, then the second
     // The dummies the targets asked for that the store does not hold yet, in the order asked
     // for, each with the number its label names; the commit stores them in this order. A rule
     // frame given up for its site symmetry drops its own; any other stays, even when the last

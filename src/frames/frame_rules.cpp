@@ -62,7 +62,7 @@ void target_midpoint(Io& io, const Records& r, int i, FrameDraft& f, int which, 
     if (distance(m, r.structure.cart[i]) < on_atom_distance) {
         list_after_empty_line(io, " Midpoint of " + trim(r.structure.label[a]) + " and " +
                                       trim(r.structure.label[b]) + " lies on the atom; " +
-                                      (which == 1 ? f.axis1 : f.axis2) + "-axis towards " +
+                                      f.axes[which - 1].letter + "-axis towards " +
                                       trim(r.structure.label[a]) + " instead");
         target_atom(r, f, which, a);
     } else {
@@ -122,9 +122,9 @@ void hydrogen_y_target(Io& io, const Records& r, NeighbourIndex& neighbours, int
 void hydrogen_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, FrameDraft& f,
                    int p) {
     f.site_symmetry = "cyl";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     target_atom(r, f, 1, p);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
 
     f.parent = p;
     f.parent_data = hydrogen_parent(r, p);
@@ -151,7 +151,7 @@ bool partner_neighbour_target(Io& io, const Records& r, int i, FrameDraft& f, in
             return true;
         }
         if (angle > 160.0f) {
-            f.axis1 = 'Z';
+            f.axes[0].letter = 'Z';
             f.site_symmetry = "cyl";
         }
     }
@@ -164,9 +164,9 @@ bool partner_neighbour_target(Io& io, const Records& r, int i, FrameDraft& f, in
 void terminal_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, FrameDraft& f,
                    int p) {
     f.site_symmetry = "m";
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     target_atom(r, f, 1, p);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     if (partner_neighbour_target(io, r, i, f, p)) return;
 
     const NeighbourTable& partner = r.topology.neighbours[p];
@@ -190,15 +190,15 @@ void bent_frame(Io& io, const Records& r, int i, FrameDraft& f, int a, int b) {
     list_after_empty_line(io, " BENT conformation !");
     if (pair_count(f) == 1) {
         f.site_symmetry = "mm2";
-        f.axis1 = 'Z';
+        f.axes[0].letter = 'Z';
         target_midpoint(io, r, i, f, 1, a, b);
-        f.axis2 = 'Y';
+        f.axes[1].letter = 'Y';
         target_atom(r, f, 2, a);
         return;
     }
     f.site_symmetry = "m";
-    f.axis1 = 'X';
-    f.axis2 = 'Y';
+    f.axes[0].letter = 'X';
+    f.axes[1].letter = 'Y';
     const bool one_hydrogen = f.hydrogens == 1;
     target_atom(r, f, 1, one_hydrogen ? b : a);
     target_atom(r, f, 2, one_hydrogen ? a : b);
@@ -212,10 +212,10 @@ void linear_frame(Io& io, const Records& r, NeighbourIndex& neighbours, int i, F
                   int b) {
     list_after_empty_line(io, " LINEAR conformation !");
     f.site_symmetry = "cyl";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     const int z = r.structure.atomic_number[b] == 1 ? a : b;
     target_atom(r, f, 1, z);
-    f.axis2 = 'X';
+    f.axes[1].letter = 'X';
     const Searched s = search_growing(io, r, neighbours, i, 2.0f, 0.5f, 17, [&](int m, int c) {
         return m >= 3 && accepted_bend(angle_at(r, r.structure.cart[z], i, c));
     });
@@ -267,9 +267,9 @@ bool t_shaped_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     if (stem == 0) return false;
     list_after_empty_line(io, " T-SHAPED conformation !");
     f.site_symmetry = "mm2";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     target_atom(r, f, 1, stem);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[1] == stem ? t.atom[2] : t.atom[1]);
     return true;
 }
@@ -306,21 +306,21 @@ void planar_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
     const auto [a, b] = f.equal_pairs[0];
     const int odd = odd_neighbour(t, a, b);
     f.site_symmetry = "mm2";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     if (r.structure.atomic_number[odd] == 1)
         target_midpoint(io, r, i, f, 1, a, b);
     else
         target_atom(r, f, 1, odd);
-    f.axis2 = 'X';
+    f.axes[1].letter = 'X';
     target_atom(r, f, 2, a);
 }
 
 void planar_all_equal(Io&, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     f.site_symmetry = "3m";
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     target_atom(r, f, 1, t.atom[1]);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[2]);
 }
 
@@ -333,9 +333,9 @@ void pyramidal_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     const auto [a, b] = f.equal_pairs[0];
     f.site_symmetry = "m";
-    f.axis1 = 'X';
+    f.axes[0].letter = 'X';
     target_midpoint(io, r, i, f, 1, a, b);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, odd_neighbour(t, a, b));
 }
 
@@ -345,9 +345,9 @@ void pyramidal_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
 void pyramidal_all_equal(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     f.site_symmetry = "3m";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     const AnyPosition centroid = centroid_of_three(r, t);
-    if (distance(to_cartesian(r.structure.frac_to_cart, centroid), r.structure.cart[i]) <
+    if (distance(r.structure.cell.to_cartesian(centroid), r.structure.cart[i]) <
         on_atom_distance) {
         list_after_empty_line(io,
                               " Centroid of the three neighbours lies on the atom; Z-axis along the"
@@ -356,7 +356,7 @@ void pyramidal_all_equal(Io& io, const Records& r, int i, FrameDraft& f) {
     } else {
         target_dummy(io, r, f, 1, centroid);
     }
-    f.axis2 = 'X';
+    f.axes[1].letter = 'X';
     target_atom(r, f, 2, t.atom[1]);
 }
 
@@ -406,8 +406,8 @@ bool square_planar(const Records& r, int i, const NeighbourTable& t) {
 // X and Y towards the first two neighbours of the canonical order outside the pair.
 void one_pair_of_four(const Records& r, FrameDraft& f) {
     f.site_symmetry = "m";
-    f.axis1 = 'X';
-    f.axis2 = 'Y';
+    f.axes[0].letter = 'X';
+    f.axes[1].letter = 'Y';
     int which = 1;
     for (int m = 1; m <= 4 && which <= 2; ++m)
         if (!in_pair(f.equal_pairs[0], f.neighbour_order[m]))
@@ -420,8 +420,8 @@ void one_pair_of_four(const Records& r, FrameDraft& f) {
 void two_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     const auto& pairs = f.equal_pairs;
     f.site_symmetry = "mm2";
-    f.axis1 = 'Z';
-    f.axis2 = 'Y';
+    f.axes[0].letter = 'Z';
+    f.axes[1].letter = 'Y';
     int z_pair = 0;
     for (int p = 0; p < pair_count(f); ++p) {
         if (r.structure.atomic_number[pairs[p].first] != 1) {
@@ -442,7 +442,7 @@ void two_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
 void three_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     f.site_symmetry = "3m";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     int lone = 0;
     for (int m = 1; m <= 4; ++m) {
         bool paired = false;
@@ -454,7 +454,7 @@ void three_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     else
         target_dummy(io, r, f, 1,
                      in_input_coordinates(r, kOrigin));  // three pairs leave no odd atom
-    f.axis2 = 'X';
+    f.axes[1].letter = 'X';
     target_atom(r, f, 2, f.equal_pairs[0].first);
 }
 
@@ -464,7 +464,7 @@ void square_planar_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     list_after_empty_line(io, " SQUARE-PLANAR conformation !");
     f.site_symmetry = "-42m";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     int cis = t.atom[2];
     for (int m = 2; m <= 4; ++m) {
         if (near_angle(angle_at(r, r.structure.cart[t.atom[1]], i, t.atom[m]), 90.0f)) {
@@ -473,7 +473,7 @@ void square_planar_frame(Io& io, const Records& r, int i, FrameDraft& f) {
         }
     }
     target_normal(io, r, i, f, 1, t.atom[1], cis);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[1]);
 }
 
@@ -481,9 +481,9 @@ void square_planar_frame(Io& io, const Records& r, int i, FrameDraft& f) {
 void tetrahedral_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     f.site_symmetry = "-42m";
-    f.axis1 = 'Z';
+    f.axes[0].letter = 'Z';
     target_midpoint(io, r, i, f, 1, t.atom[1], t.atom[2]);
-    f.axis2 = 'Y';
+    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[3]);
 }
 

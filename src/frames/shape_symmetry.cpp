@@ -89,13 +89,14 @@ void target_point(Io& io, const Records& r, FrameDraft& f, int which, const Poin
 
 }  // namespace
 
-bool shape_has(const Records& r, int i, const FrameDraft& f, std::string_view sym, char axis1,
-               const Vec3f& target1, char axis2, const Vec3f& target2) {
+bool shape_has(const Records& r, int i, const FrameDraft& f, std::string_view sym,
+               const FrameAxes& axes) {
     const Vec3f& atom = r.structure.cart[i];
     std::array<Vec3f, 3> e{};
-    const int first = axis_index(axis1), second = axis_index(axis2), third = 3 - first - second;
-    e[first] = unit(difference(target1, atom));
-    const Vec3f w = difference(target2, atom);
+    const int first = axis_index(axes[0].letter), second = axis_index(axes[1].letter);
+    const int third = 3 - first - second;
+    e[first] = unit(difference(axes[0].target, atom));
+    const Vec3f w = difference(axes[1].target, atom);
     const float p = dot_product(w, e[first]);
     e[second] = unit({w[0] - p * e[first][0], w[1] - p * e[first][1], w[2] - p * e[first][2]});
     e[third] = cross_product(e[(third + 1) % 3], e[(third + 2) % 3]);  // right-handed
@@ -136,10 +137,12 @@ HighestTrueSymmetry highest_true_symmetry(const Records& r, int i, const FrameDr
         for (const Point& p : candidates) {
             for (const Point& q : candidates) {
                 FrameDraft trial;
-                trial.target1 = p.x;
-                trial.target2 = q.x;
+                trial.axes[0].letter = c.axis1;
+                trial.axes[0].target = p.x;
+                trial.axes[1].letter = c.axis2;
+                trial.axes[1].target = q.x;
                 if (&p != &q && frame_defined(r, i, trial) &&
-                    shape_has(r, i, f, c.sym, c.axis1, p.x, c.axis2, q.x))
+                    shape_has(r, i, f, c.sym, trial.axes))
                     return {&c, &p, &q};
             }
         }
@@ -153,7 +156,7 @@ void check_site_symmetry_or_fall_back(Io& io, const Records& r, int i, FrameDraf
     const std::string rule(f.site_symmetry);
     if (rule != "-42m" && rule != "3m" && rule != "mm2") return;
     // A frame the rule could not define realises no symmetry either.
-    if (frame_defined(r, i, f) && shape_has(r, i, f, rule, f.axis1, f.target1, f.axis2, f.target2))
+    if (frame_defined(r, i, f) && shape_has(r, i, f, rule, f.axes))
         return;
 
     // The check follows the rule at once, so every new dummy of the frame is the rule's: it
@@ -163,21 +166,23 @@ void check_site_symmetry_or_fall_back(Io& io, const Records& r, int i, FrameDraf
     if (const HighestTrueSymmetry found = highest_true_symmetry(r, i, f, candidates);
         found.choice) {
         f.site_symmetry = found.choice->sym;
-        f.axis1 = found.choice->axis1;
+        f.axes[0].letter = found.choice->axis1;
         target_point(io, r, f, 1, *found.first);
-        f.axis2 = found.choice->axis2;
+        f.axes[1].letter = found.choice->axis2;
         target_point(io, r, f, 2, *found.second);
         list_after_empty_line(io, " The neighbours lack the site symmetry " + rule +
                                       " in the rule's axes; " + found.choice->sym + " with " +
-                                      f.axis1 + "-axis towards " + trim(f.label1) + " and " +
-                                      f.axis2 + "-axis towards " + trim(f.label2));
+                                      f.axes[0].letter + "-axis towards " +
+                                      trim(f.axes[0].label) + " and " + f.axes[1].letter +
+                                      "-axis towards " + trim(f.axes[1].label));
         return;
     }
     // No mirror either: the frame of an atom without equal neighbours, by the canonical order.
     canonical_order_frame(r, f, "NO");
     list_after_empty_line(io, " The neighbours lack the site symmetry " + rule +
-                                  " in the rule's axes; NO with X-axis towards " + trim(f.label1) +
-                                  " and Y-axis towards " + trim(f.label2));
+                                  " in the rule's axes; NO with X-axis towards " +
+                                  trim(f.axes[0].label) + " and Y-axis towards " +
+                                  trim(f.axes[1].label));
 }
 
 }  // namespace kova

@@ -34,7 +34,7 @@ void list_matrix(Io& io, int listing, const Mat3f& m) {
 }  // namespace
 
 void make_cell_matrices(Io& io, int listing, Structure& structure) {
-    const auto& cell = structure.cell;
+    const auto& cell = structure.cell.parameters;
     for (float v : cell)
         if (!std::isfinite(v)) no_finite_matrix(io, listing, cell);
     float a = cell[0], b = cell[1], c = cell[2];
@@ -43,7 +43,7 @@ void make_cell_matrices(Io& io, int listing, Structure& structure) {
     float cosg = std::cos(cell[5] * deg2rad);
     float sing = std::sin(cell[5] * deg2rad);
 
-    Mat3f& t = structure.frac_to_cart;
+    Mat3f& t = structure.cell.frac_to_cart;
     float t23 = c * (cosa - cosb * cosg) / sing;
     float c13 = c * cosb;
     float sq = c * c - c13 * c13 - t23 * t23;
@@ -57,15 +57,15 @@ void make_cell_matrices(Io& io, int listing, Structure& structure) {
     t[0] = {a, b * cosg, c13};
     t[1] = {0.0f, b * sing, t23};
     t[2] = {0.0f, 0.0f, std::sqrt(sq)};
-    structure.cart_to_frac = invert_matrix(io, listing, t);
-    if (!finite(t) || !finite(structure.cart_to_frac)) no_finite_matrix(io, listing, cell);
+    structure.cell.cart_to_frac = invert_matrix(io, listing, t);
+    if (!finite(t) || !finite(structure.cell.cart_to_frac)) no_finite_matrix(io, listing, cell);
 
     io.write(listing, "");
     io.write(listing, " Transformation matrix CRYSTAL --> GLOBAL CARTESIAN :");
-    list_matrix(io, listing, structure.frac_to_cart);
+    list_matrix(io, listing, structure.cell.frac_to_cart);
     io.write(listing, "");
     io.write(listing, " Transformation matrix GLOBAL CARTESIAN --> CRYSTAL :");
-    list_matrix(io, listing, structure.cart_to_frac);
+    list_matrix(io, listing, structure.cell.cart_to_frac);
     io.write(listing, "  ");
     io.write(terminal, "  ");
 }
@@ -94,7 +94,6 @@ Mat3f invert_matrix(Io& io, int listing, const Mat3f& m) {
 
 void set_occupancy_flags(Structure& structure) {
     const Symmetry& s = structure.symmetry;
-    const Mat3f& t = structure.frac_to_cart;
     for (int i = 1; i <= structure.atom_count; ++i) {
         if (structure.occupancy[i] == 1.0f) {
             structure.occupancy_flag[i] = 0;
@@ -117,7 +116,7 @@ void set_occupancy_flags(Structure& structure) {
                         const Fractional image{base[0] + static_cast<float>(u),
                                                base[1] + static_cast<float>(v),
                                                base[2] + static_cast<float>(w)};
-                        if (distance(to_cartesian(t, image), xc) < 0.001f) {
+                        if (distance(structure.cell.to_cartesian(image), xc) < 0.001f) {
                             flag = 1;
                             break;
                         }

@@ -244,7 +244,7 @@ Vec3f reciprocal_lengths(const std::array<float, 6>& c) {
 float equivalent_u(const Structure& structure, int i) {
     const auto& u = structure.uij[static_cast<std::size_t>(i)];
     if (structure.adp_order[static_cast<std::size_t>(i)] != 2) return u[0];
-    const auto& c = structure.cell;
+    const auto& c = structure.cell.parameters;
     const float a = c[0], b = c[1], cc = c[2];
     const Vec3f recip = reciprocal_lengths(c);
     const float as = recip[0], bs = recip[1], cs = recip[2];

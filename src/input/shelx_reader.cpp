@@ -52,7 +52,7 @@ void join_continuations(InFile& f, std::string& text) {
 
 void cell_card(const std::string& file_name, const ShelxCard& c, FirstPass& p,
                Structure& structure) {
-    auto& cell = structure.cell;
+    auto& cell = structure.cell.parameters;
     ReadStatus st = read_list(std::string_view(c.text).substr(4), p.wavelength, cell[0], cell[1],
                               cell[2], cell[3], cell[4], cell[5]);
     if (st != ReadStatus::ok)
@@ -167,7 +167,7 @@ void read_crystal_symmetry(Io& io, Records& r, const ShelxHead& head, int latt) 
     const int out = Files::listing;
     io.write(out, "");
     std::string l = " Cell parameters: ";
-    for (float v : r.structure.cell) l += ff(v, 10, 3);
+    for (float v : r.structure.cell.parameters) l += ff(v, 10, 3);
     io.write(out, l);
     list_lattice(io, out, head.lattice, head.centric);
     Symmetry& symmetry = r.structure.symmetry;

@@ -133,8 +133,8 @@ void read_crystal_data(Io& io, Records& r, const std::string& master_name) {
     const int out = Files::listing;
     io.write(out, "");
     io.write(out, " Reading data from XD master file: " + pad_uncut(master_name, 60));
-    const auto& c = r.structure.cell;
-    const MasterLattice lat = read_master(io, out, r.structure.cell);
+    const auto& c = r.structure.cell.parameters;
+    const MasterLattice lat = read_master(io, out, r.structure.cell.parameters);
     io.write(out, "");
     io.write(out, " Cell parameters: " + ff(c[0], 10, 3) + ff(c[1], 10, 3) + ff(c[2], 10, 3) +
                       ff(c[3], 8, 2) + ff(c[4], 8, 2) + ff(c[5], 8, 2));

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "frames/dummies.hpp"
 #include "shared/format.hpp"
 
 namespace kova {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "frames/dummies.hpp"
 #include "shared/format.hpp"
 
 namespace kova {

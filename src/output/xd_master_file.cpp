@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frames/atom_table.hpp"
+#include "shared/atom_table_line.hpp"
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/text.hpp"

@@ -45,8 +45,8 @@ bool finite(const Mat3<T>& m) {
 
 // The two kinds of position: along the cell axes (fractional coordinates) and in Å
 // (Cartesian coordinates, x along a and y in the ab plane for crystal input). Each reads as a
-// Vec3f where a routine only measures; one kind becomes the other only through the cell's
-// matrices, and a plain vector becomes a position only where it is named one.
+// Vec3f where a routine only measures; one kind becomes the other only through the cell
+// (UnitCell), and a plain vector becomes a position only where it is named one.
 struct Fractional : Vec3f {
     Fractional() = default;
     constexpr Fractional(float x, float y, float z) : Vec3f{x, y, z} {}
@@ -71,19 +71,26 @@ inline Vec3f coordinates(const AnyPosition& p) {
     return std::visit([](const Vec3f& v) { return v; }, p);
 }
 
-// A fractional position in Cartesian coordinates (Å), with the cell's fractional-to-Cartesian
-// matrix; and a Cartesian position in fractional coordinates, with its inverse.
-inline Cartesian to_cartesian(const Mat3f& frac_to_cart, const Fractional& p) {
-    return Cartesian{times(frac_to_cart, p)};
-}
-inline Fractional to_fractional(const Mat3f& cart_to_frac, const Cartesian& p) {
-    return Fractional{times(cart_to_frac, p)};
-}
-// A position of either kind in Cartesian coordinates: a Cartesian one is itself.
-inline Cartesian to_cartesian(const Mat3f& frac_to_cart, const AnyPosition& p) {
-    if (const Fractional* f = std::get_if<Fractional>(&p)) return to_cartesian(frac_to_cart, *f);
-    return std::get<Cartesian>(p);
-}
+// A crystal's cell: its six parameters and the two matrices between fractional and Cartesian
+// coordinates made from them (x along a, y in the ab plane), which convert the positions, so
+// that a position meets only the matrix of its own kind. The default is the identity, the cell
+// of Cartesian input, whose positions are in Å already.
+struct UnitCell {
+    std::array<float, 6> parameters{};  // a b c (Å) alpha beta gamma (degrees)
+    Mat3f frac_to_cart{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // cart(k) = sum_j m[k][j] frac(j)
+    Mat3f cart_to_frac{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // its inverse
+
+    Cartesian to_cartesian(const Fractional& p) const { return Cartesian{times(frac_to_cart, p)}; }
+    Fractional to_fractional(const Cartesian& p) const {
+        return Fractional{times(cart_to_frac, p)};
+    }
+    // A position of either kind in Cartesian coordinates: a Cartesian one is itself.
+    Cartesian to_cartesian(const AnyPosition& p) const {
+        if (const Fractional* f = std::get_if<Fractional>(&p)) return to_cartesian(*f);
+        return std::get<Cartesian>(p);
+    }
+    bool operator==(const UnitCell&) const = default;
+};
 
 // A bond moved to a new length: its far end, and the length it had.
 struct ExtendedBond {

@@ -140,17 +140,21 @@ std::string frame_target_label(const Structure& s, const AnalysisResults& result
     return std::string(8, ' ');
 }
 
+Cartesian dummy_cartesian(const Records& r, int k) {
+    return r.structure.cell.to_cartesian(r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
+}
+
 void place_atom(Structure& s, int i, const Fractional& xf) {
     const auto k = static_cast<std::size_t>(i);
     s.frac[k] = xf;
-    s.cart[k] = to_cartesian(s.frac_to_cart, xf);
+    s.cart[k] = s.cell.to_cartesian(xf);
 }
 
 void place_atom(Records& r, int i, const Cartesian& xc) {
     Structure& s = r.structure;
     const auto k = static_cast<std::size_t>(i);
     s.cart[k] = xc;
-    s.frac[k] = r.options.crystal_input ? to_fractional(s.cart_to_frac, xc) : Fractional{};
+    s.frac[k] = r.options.crystal_input ? s.cell.to_fractional(xc) : Fractional{};
 }
 
 std::string element_symbol(const Records& r, int z) {

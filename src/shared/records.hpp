@@ -195,9 +195,7 @@ struct Structure {
     std::vector<std::string> residue_label;    // 17 characters, as the MoPro atom record has it
     std::vector<std::string> residue_atom;     // 10 characters: atom name and residue number
     bool has_residues = false;
-    std::array<float, 6> cell{};               // a b c (Å) alpha beta gamma (degrees)
-    Mat3f frac_to_cart{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // cart(k) = sum_j m[k][j] frac(j)
-    Mat3f cart_to_frac{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    UnitCell cell;  // the identity for Cartesian input, which has no cell
     Symmetry symmetry;
     // 1..200 (SHELX FVAR): the overall scale 1.0, the others 0.0 until read
     std::array<float, max_free_vars + 1> free_var{0.0f, 1.0f};
@@ -349,7 +347,7 @@ struct DatabankResults {
 // The dummy store, for the reuse test of the frame analysis (frames/dummies.cpp).
 struct DummyIndex {
     bool made = false;        // the fields below describe the store
-    Mat3f frac_to_cart{};     // the matrix the positions were made with
+    UnitCell cell;            // the cell the positions were made with
     int indexed_count = 0;    // dummies 1..indexed_count are in the grid
     std::vector<Cartesian> cart;  // position of dummy k as the reuse test computes it
     PointGrid grid;
@@ -410,6 +408,9 @@ struct Records {
 // The label of frame target `number` (see FinalFrame) in 8 characters: the atom's, the
 // dummy's, or blanks for 0.
 std::string frame_target_label(const Structure& s, const AnalysisResults& results, int number);
+// The Cartesian position of stored dummy k: the stored point, converted by the cell where it is
+// fractional.
+Cartesian dummy_cartesian(const Records& r, int k);
 
 // Atom i's position from its fractional coordinates; the Cartesian ones follow by the cell.
 void place_atom(Structure& s, int i, const Fractional& xf);

@@ -52,7 +52,7 @@ Image image_of(const Records& r, int i, int n, int a, int b, int c) {
     Image im;
     for (int k = 0; k < 3; ++k)
         im.xf[k] = rot[0][k] * x[0] + rot[1][k] * x[1] + rot[2][k] * x[2] + t[k] + shift[k];
-    im.xc = to_cartesian(r.structure.frac_to_cart, im.xf);
+    im.xc = r.structure.cell.to_cartesian(im.xf);
     return im;
 }
 
@@ -190,7 +190,7 @@ private:
 
 void Completion::prepare_cell() {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) frac_to_cart_[i][j] = r_.structure.frac_to_cart[i][j];
+        for (int j = 0; j < 3; ++j) frac_to_cart_[i][j] = r_.structure.cell.frac_to_cart[i][j];
     cell_invertible_ = invert(frac_to_cart_, cart_to_frac_);
     if (cell_invertible_)
         for (int k = 0; k < 3; ++k)

@@ -18,7 +18,7 @@ namespace {
 using test::FrameRecords;
 
 int add(test::RunRecords& r, const AnyPosition& p, Vec3f* back = nullptr) {
-    const DummyPlace d = add_dummy_atom(r.io, r, p);
+    const DummyPlace d = test::add_dummy(r.io, r, p);
     if (back) *back = d.position;
     return d.number;
 }
@@ -53,7 +53,7 @@ TEST(LabelDummy, TheThousandthDummyStopsTheRun) {
     EXPECT_EQ(out[1], " ERROR *** DummyLab *** DUMMY label exceeds format...");
 }
 
-TEST(AddDummyAtom, ReusesOnlyStrictlyWithinATenthOfAnAngstrom) {
+TEST(FrameDummy, ReusesOnlyStrictlyWithinATenthOfAnAngstrom) {
     FrameRecords f(0);  // Cartesian input: points compared and stored as given, in Å
     Vec3f back;
     EXPECT_EQ(add(f.r, Cartesian{0.0f, 0.0f, 0.0f}), 1);
@@ -66,10 +66,10 @@ TEST(AddDummyAtom, ReusesOnlyStrictlyWithinATenthOfAnAngstrom) {
     EXPECT_EQ(f.r.frames.dummy_xyz[2], AnyPosition(Cartesian{0.1f, 0.0f, 0.0f}));
 }
 
-TEST(AddDummyAtom, CrystalInputStoresFractionalAndComparesCartesian) {
+TEST(FrameDummy, CrystalInputStoresFractionalAndComparesCartesian) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
     Vec3f back;
     EXPECT_EQ(add(f.r, Fractional{0.0f, 0.0f, 0.0f}), 1);  // the cell origin, made once
     EXPECT_EQ(add(f.r, Fractional{0.0f, 0.0f, 0.0f}), 1);
@@ -89,7 +89,7 @@ TEST(AddDummyAtom, CrystalInputStoresFractionalAndComparesCartesian) {
 
 // Points the grid cannot bin (beyond 1e5 Å, or not finite) are compared with every query: far
 // out the 0.1 Å rule holds as near the origin, and a point that is no number is never reused.
-TEST(AddDummyAtom, FarAndNonFinitePoints) {
+TEST(FrameDummy, FarAndNonFinitePoints) {
     FrameRecords f(0);
     const float far = 2.0e5f;  // float steps of 1/64 Å out there
     EXPECT_EQ(add(f.r, Cartesian{far, 0.0f, 0.0f}), 1);
@@ -106,10 +106,10 @@ TEST(AddDummyAtom, FarAndNonFinitePoints) {
 
 // The grid must give exactly what the scan over all dummies gives, also for points on cell
 // boundaries, in a skewed cell, and after the store is emptied for a new analysis.
-TEST(AddDummyAtom, SameChoiceAsTheScanOverAllDummies) {
+TEST(FrameDummy, SameChoiceAsTheScanOverAllDummies) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{7.1f, -1.3f, 0.4f}, {0, 6.2f, 2.1f}, {0, 0, 9.7f}}};
-    f.r.structure.cart_to_frac =
+    f.r.structure.cell.frac_to_cart = Mat3f{{{7.1f, -1.3f, 0.4f}, {0, 6.2f, 2.1f}, {0, 0, 9.7f}}};
+    f.r.structure.cell.cart_to_frac =
         Mat3f{{{1 / 7.1f, 0.03f, -0.05f}, {0, 1 / 6.2f, -0.03f}, {0, 0, 1 / 9.7f}}};
     std::mt19937 gen(12345);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -134,17 +134,17 @@ TEST(AddDummyAtom, SameChoiceAsTheScanOverAllDummies) {
             Vec3f pc = p;
             if (fractional)
                 for (int k = 0; k < 3; ++k)
-                    pc[k] = f.r.structure.frac_to_cart[k][0] * p[0] +
-                            f.r.structure.frac_to_cart[k][1] * p[1] +
-                            f.r.structure.frac_to_cart[k][2] * p[2];
+                    pc[k] = f.r.structure.cell.frac_to_cart[k][0] * p[0] +
+                            f.r.structure.cell.frac_to_cart[k][1] * p[1] +
+                            f.r.structure.cell.frac_to_cart[k][2] * p[2];
             int want = 0;
             for (int k = 1; k <= f.r.frames.dummy_count && want == 0; ++k) {
                 const Vec3f s = coordinates(f.r.frames.dummy_xyz[static_cast<std::size_t>(k)]);
                 Vec3f pd;
                 for (int c = 0; c < 3; ++c)
-                    pd[c] = f.r.structure.frac_to_cart[c][0] * s[0] +
-                            f.r.structure.frac_to_cart[c][1] * s[1] +
-                            f.r.structure.frac_to_cart[c][2] * s[2];
+                    pd[c] = f.r.structure.cell.frac_to_cart[c][0] * s[0] +
+                            f.r.structure.cell.frac_to_cart[c][1] * s[1] +
+                            f.r.structure.cell.frac_to_cart[c][2] * s[2];
                 float dx = pc[0] - pd[0], dy = pc[1] - pd[1], dz = pc[2] - pd[2];
                 if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.1f) want = k;
             }
@@ -200,8 +200,8 @@ TEST(ChooseDummy, TheFramesNewDummiesFollowTheStore) {
 // position of that stored point, as the store would.
 TEST(ChooseDummy, CrystalInputKeepsTheFractionalPoint) {
     FrameRecords f(0, true);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 20, 0}, {0, 0, 30}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.05f, 0}, {0, 0, 1.0f / 30.0f}}};
     const std::vector<NewDummy> pending = {{1, Fractional{0.5f, 0.5f, 0.5f}}};
     const DummyChoice same = choose_dummy(f.r, pending, Cartesian{5.0f, 10.05f, 15.0f});
     EXPECT_EQ(same.place.number, 1);
@@ -226,9 +226,9 @@ TEST(TargetDummy, TheAxesOfOneFrameShareANewDummy) {
     FrameDraft frame;
     target_dummy(f.r.io, records, frame, 1, Cartesian{1.0f, 0.0f, 0.0f});
     target_dummy(f.r.io, records, frame, 2, Cartesian{1.05f, 0.0f, 0.0f});
-    EXPECT_EQ(frame.label1, "DUM2    ");
-    EXPECT_EQ(frame.label2, "DUM2    ");
-    EXPECT_EQ(frame.target2, (Vec3f{1.0f, 0.0f, 0.0f}));  // the first point asked for
+    EXPECT_EQ(frame.axes[0].label, "DUM2    ");
+    EXPECT_EQ(frame.axes[1].label, "DUM2    ");
+    EXPECT_EQ(frame.axes[1].target, (Vec3f{1.0f, 0.0f, 0.0f}));  // the first point asked for
     ASSERT_EQ(frame.new_dummies.size(), 1u);
     EXPECT_EQ(frame.new_dummies[0].number, 2);
     EXPECT_EQ(f.r.frames.dummy_count, 1);
@@ -242,7 +242,7 @@ TEST(TargetDummy, TheThousandthStopsTheRunWhereItIsAskedFor) {
         ASSERT_EQ(add(f.r, Cartesian{static_cast<float>(k), 0.0f, 0.0f}), k);
     FrameDraft frame;
     EXPECT_NO_THROW(target_dummy(f.r.io, f.r, frame, 1, Cartesian{5.0f, 0.05f, 0.0f}));
-    EXPECT_EQ(frame.label1, "DUM5    ");
+    EXPECT_EQ(frame.axes[0].label, "DUM5    ");
     EXPECT_THROW(target_dummy(f.r.io, f.r, frame, 2, Cartesian{0.0f, 5.0f, 0.0f}), RunStop);
     EXPECT_TRUE(frame.new_dummies.empty());
     EXPECT_EQ(f.r.frames.dummy_count, 999);
@@ -279,11 +279,12 @@ TEST(ReplaceImageTargets, AxisPointsOnImagesBecomeNewDummies) {
         f.r.frames.dummy_count = 1;  // an existing dummy at the same place is not reused
         f.r.ensure_dummies(1);
         f.r.frames.dummy_xyz[1] = Fractional{0.1f, 0.1f, 0.1f};
-        const auto [lab1, lab2] =
-            replace_image_targets(f.r.io, f.r, c.p1, c.p2, c.p1 == img3 ? "C(3)    " : "C(4)    ",
-                                  c.p2 == img3 ? "C(3)    " : "C(4)    ", 'X', 'Y');
-        EXPECT_EQ(lab1, c.lab1);
-        EXPECT_EQ(lab2, c.lab2);
+        const FrameAxes axes = replace_image_targets(
+            f.r.io, f.r,
+            {FrameAxis{'X', c.p1 == img3 ? "C(3)    " : "C(4)    ", c.p1},
+             FrameAxis{'Y', c.p2 == img3 ? "C(3)    " : "C(4)    ", c.p2}});
+        EXPECT_EQ(axes[0].label, c.lab1);
+        EXPECT_EQ(axes[1].label, c.lab2);
         EXPECT_EQ(f.r.frames.dummy_count, 3);
         // image 3 comes first
         EXPECT_EQ(f.r.frames.dummy_xyz[2], AnyPosition(Fractional{0.1f, 0.1f, 0.1f}));
@@ -300,11 +301,12 @@ TEST(ReplaceImageTargets, AtomsReadAndFarImagesAreLeftAlone) {
     f.atom(1, "C(1)", 6, {0.0f, 0.0f, 0.0f});
     f.atom(3, "C(3)", 6, {0.0f, 0.0f, 0.0011f});
     f.r.topology.list_size = 3;
-    const auto [lab1, lab2] =
-        replace_image_targets(f.r.io, f.r, Cartesian{0.0f, 0.0f, 0.0f}, Cartesian{5.0f, 5.0f, 5.0f},
-                              "C(1)    ", "O(1)    ", 'Z', 'X');
-    EXPECT_EQ(lab1, "C(1)    ");
-    EXPECT_EQ(lab2, "O(1)    ");
+    const FrameAxes axes = replace_image_targets(
+        f.r.io, f.r,
+        {FrameAxis{'Z', "C(1)    ", Cartesian{0.0f, 0.0f, 0.0f}},
+         FrameAxis{'X', "O(1)    ", Cartesian{5.0f, 5.0f, 5.0f}}});
+    EXPECT_EQ(axes[0].label, "C(1)    ");
+    EXPECT_EQ(axes[1].label, "O(1)    ");
     EXPECT_EQ(f.r.frames.dummy_count, 0);
     EXPECT_TRUE(f.file("kova.out").empty());
 }
@@ -332,7 +334,8 @@ TEST(FrameAxisEnds, RightHandedAxesOfTheFramePicture) {
              // (Z along x, X along y, Y = Z x X along z)
              Case{{1, 2, 3}, {1, 2, 2}, 'Z', 'X', py, pz, px},
          }) {
-        const auto ends = frame_axis_ends({1.0f, 2.0f, 3.0f}, c.a1, c.a2, c.l1, c.l2);
+        const auto ends = frame_axis_ends({1.0f, 2.0f, 3.0f},
+                                          {FrameAxis{c.l1, "", c.a1}, FrameAxis{c.l2, "", c.a2}});
         const Vec3f want[3] = {c.x, c.y, c.z};
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j)

@@ -359,8 +359,8 @@ TEST(ExtendH, ClassificationRows) {
 TEST(ExtendH, CrystalInputRecomputesFractionalCoordinates) {
     Molecule m;
     m.r.options.crystal_input = true;
-    m.r.structure.frac_to_cart = {{{8, 0, 0}, {0, 9, 0}, {0, 0, 10}}};
-    m.r.structure.cart_to_frac = {{{0.125f, 0, 0}, {0, 1.0f / 9.0f, 0}, {0, 0, 0.1f}}};
+    m.r.structure.cell.frac_to_cart = {{{8, 0, 0}, {0, 9, 0}, {0, 0, 10}}};
+    m.r.structure.cell.cart_to_frac = {{{0.125f, 0, 0}, {0, 1.0f / 9.0f, 0}, {0, 0, 0.1f}}};
     int c1 = m.at("C(1)", {4, 4.5f, 5});
     int h = m.on(c1, "H(11)", tet[1], 1.09f);
     m.on(c1, "H(12)", tet[2], 1.09f);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "frame_fixture.hpp"
-#include "frames/atom_table.hpp"
 #include "frames/frame_rules.hpp"
 #include "frames/shape_symmetry.hpp"
 #include "real/site_symmetry.hpp"
+#include "shared/atom_table_line.hpp"
 #include "shared/errors.hpp"
 #include "topology/neighbours.hpp"
 
@@ -525,7 +525,7 @@ TEST(FrameAtom, RulesAskAndTheCommitRecords) {
     o.hydrogens = 2;
     frame_rules(f.r.io, records, analysis.neighbours, 1, o);
     EXPECT_EQ(o.site_symmetry, "mm2");
-    EXPECT_EQ(o.label1, "DUM1    ");  // the number the dummy is to get
+    EXPECT_EQ(o.axes[0].label, "DUM1    ");  // the number the dummy is to get
     ASSERT_EQ(o.new_dummies.size(), 1u);
     EXPECT_EQ(f.r.frames.dummy_count, 0);
     FrameDraft h;
@@ -565,8 +565,8 @@ TEST(FrameAtom, AFrameGivenUpDropsItsDummies) {
         ASSERT_EQ(fr.new_dummies.size(), 1u);
         check_site_symmetry_or_fall_back(f.r.io, records, 1, fr);
         EXPECT_EQ(fr.site_symmetry, "mm2");
-        EXPECT_EQ(fr.label1, "CL(1)   ");
-        EXPECT_EQ(fr.label2, "CL(2)   ");
+        EXPECT_EQ(fr.axes[0].label, "CL(1)   ");
+        EXPECT_EQ(fr.axes[1].label, "CL(2)   ");
         EXPECT_TRUE(fr.new_dummies.empty());
         commit_frame_and_results(f.r.io, f.r, 1, fr, analysis);
         EXPECT_EQ(f.r.frames.dummy_count, 0);
@@ -581,7 +581,7 @@ TEST(FrameAtom, AFrameGivenUpDropsItsDummies) {
         frame_rules(f.r.io, records, analysis.neighbours, 1, fr);
         check_site_symmetry_or_fall_back(f.r.io, records, 1, fr);
         EXPECT_EQ(fr.site_symmetry, "-42m");
-        EXPECT_EQ(fr.label1, "DUM1    ");
+        EXPECT_EQ(fr.axes[0].label, "DUM1    ");
         EXPECT_EQ(fr.new_dummies.size(), 1u);
         commit_frame_and_results(f.r.io, f.r, 1, fr, analysis);
         EXPECT_EQ(f.r.frames.dummy_count, 1);
@@ -693,9 +693,9 @@ TEST(FrameAtom, FixedPointsOffTheAtomAndOffOneLine) {
         Framed f({{"C(1)", 6, {k.at[0] * s, k.at[1] * s, k.at[2] * s}}});
         if (k.crystal) {
             f.r.options.crystal_input = true;
-            f.r.structure.frac_to_cart =
+            f.r.structure.cell.frac_to_cart =
                 Mat3f{{{10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 10.0f}}};
-            f.r.structure.cart_to_frac =
+            f.r.structure.cell.cart_to_frac =
                 Mat3f{{{0.1f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.1f}}};
             f.r.structure.frac[1] = Fractional{k.at};
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/frame_atom.hpp"
 #include "frames/frame_driver.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
@@ -60,6 +61,15 @@ struct FrameRecords : Workspace {
 
     void ring(const std::vector<int>& members, bool planar) { add_ring(r, members, planar); }
 };
+
+// The dummy for `point` made as a frame makes it: asked for (a stored one within 0.1 Å, else a
+// new one) and, when new, stored as the frame's commit stores it.
+inline DummyPlace add_dummy(Io& io, Records& r, const AnyPosition& point) {
+    FrameDraft frame;
+    const DummyPlace d = frame_dummy(io, r, frame, point);
+    for (const NewDummy& made : frame.new_dummies) store_dummy(io, r, made.stored);
+    return d;
+}
 
 // An atom of a hand-made structure: its label, atomic number and Cartesian position (Å).
 struct At {

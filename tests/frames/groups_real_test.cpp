@@ -104,7 +104,7 @@ TEST(GroupsOnRealStructure, LAlanineZwitterion) {
         // the fractional coordinates follow: tinv times the new position
         const auto& y = r.structure.cart[h];
         for (int k = 0; k < 3; ++k) {
-            const auto& t = r.structure.cart_to_frac[k];
+            const auto& t = r.structure.cell.cart_to_frac[k];
             EXPECT_NEAR(r.structure.frac[h][k], t[0] * y[0] + t[1] * y[1] + t[2] * y[2], 1e-6f)
                 << label;
         }

@@ -10,10 +10,10 @@
 
 #include "databank/databank_file.hpp"
 #include "frame_fixture.hpp"
-#include "frames/atom_table.hpp"
 #include "frames/frame_driver.hpp"
 #include "output/mopro_files.hpp"
 #include "output/xd_parameter_file.hpp"
+#include "shared/atom_table_line.hpp"
 #include "topology/neighbours.hpp"
 
 namespace kova {
@@ -257,8 +257,8 @@ TEST(KappaSets, SymmetryImageTargetBecomesADummy) {
     // Crystal input, cell 10 x 10 x 10 A: CL(1) read, its partner an image at 1.99 A.
     test::FrameRecords f(1, true);
     test::RunRecords& r = f.r;
-    r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
-    r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
+    r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
+    r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
     f.atom(1, "CL(1)", 17, {1.0f, 1.0f, 1.0f});
     f.atom(2, "CL(1)", 17, {2.99f, 1.0f, 1.0f});
     r.structure.frac[1] = {0.1f, 0.1f, 0.1f};

@@ -11,14 +11,14 @@
 namespace kova {
 namespace {
 
-void set_cell(Records& r, std::array<float, 6> cell) { r.structure.cell = cell; }
+void set_cell(Records& r, std::array<float, 6> cell) { r.structure.cell.parameters = cell; }
 
 TEST(MakeCellMatrices, OrthogonalCellAndListing) {
     test::Session s;
     set_cell(s.r, {10, 20, 30, 90, 90, 90});
     make_cell_matrices(s.r.io, Files::listing, s.r.structure);
-    const Mat3f& t = s.r.structure.frac_to_cart;
-    const Mat3f& ti = s.r.structure.cart_to_frac;
+    const Mat3f& t = s.r.structure.cell.frac_to_cart;
+    const Mat3f& ti = s.r.structure.cell.cart_to_frac;
     const float diag[3] = {10, 20, 30};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -51,7 +51,7 @@ TEST(MakeCellMatrices, HexagonalAndMonoclinicCells) {
         test::Session s;
         set_cell(s.r, {5, 5, 7, 90, 90, 120});
         make_cell_matrices(s.r.io, Files::listing, s.r.structure);
-        const Mat3f& t = s.r.structure.frac_to_cart;
+        const Mat3f& t = s.r.structure.cell.frac_to_cart;
         EXPECT_NEAR(t[0][1], -2.5f, 1e-5f);                     // -b/2
         EXPECT_NEAR(t[1][1], 5.0f * std::sqrt(3.0f) / 2, 1e-5f);  // b sqrt(3)/2
         EXPECT_NEAR(t[2][2], 7.0f, 1e-5f);
@@ -60,7 +60,7 @@ TEST(MakeCellMatrices, HexagonalAndMonoclinicCells) {
         test::Session s;
         set_cell(s.r, {5, 6, 7, 90, 100, 90});
         make_cell_matrices(s.r.io, Files::listing, s.r.structure);
-        const Mat3f& t = s.r.structure.frac_to_cart;
+        const Mat3f& t = s.r.structure.cell.frac_to_cart;
         EXPECT_NEAR(t[1][2], 0.0f, 1e-5f);         // t vanishes with alpha = gamma = 90
         EXPECT_NEAR(t[0][2], -1.2155373f, 1e-5f);  // 7 cos 100 deg
         EXPECT_NEAR(t[2][2], 6.8936543f, 1e-5f);   // 7 sin 100 deg
@@ -73,11 +73,11 @@ TEST(CellMatrices, ConversionsRoundTripInATriclinicCell) {
     set_cell(s.r, {7.1f, 8.3f, 9.5f, 75, 85, 110});
     make_cell_matrices(s.r.io, Files::listing, s.r.structure);
     const Fractional p = {0.1f, -0.7f, 1.3f};
-    Cartesian c = to_cartesian(s.r.structure.frac_to_cart, p);
-    const Fractional f = to_fractional(s.r.structure.cart_to_frac, c);
+    Cartesian c = s.r.structure.cell.to_cartesian(p);
+    const Fractional f = s.r.structure.cell.to_fractional(c);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(f[k], p[k], 2e-6f) << k;
     // x is along a: the a axis itself goes to (a, 0, 0)
-    c = to_cartesian(s.r.structure.frac_to_cart, Fractional{1, 0, 0});
+    c = s.r.structure.cell.to_cartesian(Fractional{1, 0, 0});
     EXPECT_EQ(c[0], 7.1f);
     EXPECT_EQ(c[1], 0.0f);
     EXPECT_EQ(c[2], 0.0f);
@@ -127,7 +127,7 @@ void run_occ(test::Session& s, const std::vector<OccCase>& cases) {
         s.r.structure.frac[i] = c.xf;
         s.r.structure.occupancy[i] = c.occ;
         s.r.structure.occupancy_flag[i] = 7;
-        s.r.structure.cart[i] = to_cartesian(s.r.structure.frac_to_cart, c.xf);
+        s.r.structure.cart[i] = s.r.structure.cell.to_cartesian(c.xf);
     }
     set_occupancy_flags(s.r.structure);
     for (int i = 1; i <= n; ++i)

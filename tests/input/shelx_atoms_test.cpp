@@ -127,7 +127,7 @@ TEST(ShelxRules, EquivalentIsotropicU) {
     for (const Case& c : cases) {
         test::RunRecords r;
         r.ensure_atoms(2);
-        r.structure.cell = c.cell;
+        r.structure.cell.parameters = c.cell;
         r.structure.adp_order[1] = 2;
         r.structure.uij[1] = c.u;
         EXPECT_NEAR(equivalent_u(r.structure, 1), c.want, 2e-7);

@@ -122,7 +122,7 @@ TEST(ShelxHeads, CardsFillTheRecords) {
     const float w[] = {0.1f, 0.2f, 0.3f, 0.0f, 0.0f, 0.33333334f};
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(r.structure.weight[k], w[k - 1]);
     const float cell[] = {10.0f, 12.0f, 15.0f, 90.0f, 100.0f, 90.0f};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(r.structure.cell[k], cell[k]);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(r.structure.cell.parameters[k], cell[k]);
     EXPECT_FALSE(r.structure.has_residues);
 
     auto out = t.file("kova.out");
@@ -284,7 +284,7 @@ TEST(ShelxAtoms, CurrentShelxlFileReadsAsShelxlReadsIt) {
     EXPECT_NEAR(r.structure.occupancy[2], 0.6f, 1e-6);
     EXPECT_NEAR(r.structure.occupancy[3], 0.4f, 1e-6);
     EXPECT_NEAR(r.structure.uij[3][0], 1.5f * 0.03f, 1e-6);
-    EXPECT_EQ(r.structure.cell[0], 8.0f);
+    EXPECT_EQ(r.structure.cell.parameters[0], 8.0f);
     EXPECT_EQ(r.structure.type_count, 3);  // "! types" is a comment, not three more types
     EXPECT_EQ(r.structure.weight[1], 0.1f);
     EXPECT_EQ(r.structure.free_var_count, 2);
@@ -426,7 +426,7 @@ TEST(ShelxHeads, CardsKeepTheirFileOrder) {
     EXPECT_EQ(std::get<CellCard>(head.cards[3]).wavelength, 1.54178f);
     EXPECT_EQ(head.lattice, 'P');
     EXPECT_FALSE(head.centric);
-    EXPECT_EQ(t.r.structure.cell[4], 95.0f);
+    EXPECT_EQ(t.r.structure.cell.parameters[4], 95.0f);
 
     auto mas = t.file("xd_kova.mas");
     ASSERT_GT(mas.size(), 10u);

@@ -201,7 +201,7 @@ TEST(ShelxRealFiles, ResiduesIncludeLinesAndCommentCards) {
         ASSERT_EQ(r.structure.type_count, 7);
         const int z[] = {6, 1, 7, 8, 16, 15, 11};
         for (int k = 1; k <= 7; ++k) EXPECT_EQ(r.structure.type_atomic_number[k], z[k - 1]) << k;
-        EXPECT_EQ(r.structure.cell[5], 120.0f);
+        EXPECT_EQ(r.structure.cell.parameters[5], 120.0f);
         EXPECT_EQ(r.structure.residue_label[1], "N        8  SER  ");
         EXPECT_EQ(r.structure.residue_label[r.structure.atom_count], "O      ***  HOH  ");
         EXPECT_TRUE(has_run(t.file("xd_kova.mas"), {"LATT A P"}));

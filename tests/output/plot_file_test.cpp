@@ -76,7 +76,8 @@ TEST(PlotFile, TrailerWithDummiesAndChangedRadius) {
     types(r, {6, 17});
     r.elements.covalent_radius[6] = 0.70f;  // RADII C 0.70
     // crystal input: dummies are stored fractional and written Cartesian
-    r.structure.frac_to_cart = {{{10.0f, 0.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}};
+    r.structure.cell.frac_to_cart = {
+        {{10.0f, 0.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}};
     r.ensure_dummies(12);
     r.frames.dummy_count = 12;
     r.frames.dummy_xyz[1] = Fractional{0.5f, 0.25f, -0.1f};
@@ -99,7 +100,7 @@ TEST(PlotFile, TrailerWithDummiesAndChangedRadius) {
     // Cartesian input: the stored coordinates are written as they are
     test::Writer w2;
     w2.r.options.crystal_input = false;
-    w2.r.structure.frac_to_cart = r.structure.frac_to_cart;
+    w2.r.structure.cell = r.structure.cell;
     w2.r.ensure_dummies(1);
     w2.r.frames.dummy_count = 1;
     w2.r.frames.dummy_xyz[1] = Cartesian{1.5f, -2.25f, 123456.0f};

@@ -247,10 +247,11 @@ TEST(AtomTable, Aim2tabInputHasNoHeadAndTheFixedTail) {
     f.r.options.keys.kappa = true;
     f.r.frames.dummy_count = 4;  // left from before: the analysis starts with an empty store
     frame_all(f, [&f](int i) {
-        if (i == 1) add_dummy_atom(f.r.io, f.r, Cartesian{0.0f, 0.0f, -0.4692f});  // between the Hs
+        if (i == 1)  // between the Hs
+            test::add_dummy(f.r.io, f.r, Cartesian{0.0f, 0.0f, -0.4692f});
         if (i == 3)
             for (int n = 2; n <= 10; ++n)
-                add_dummy_atom(f.r.io, f.r, Cartesian{10.0f * n, 0.0f, 0.0f});
+                test::add_dummy(f.r.io, f.r, Cartesian{10.0f * n, 0.0f, 0.0f});
     });
     ASSERT_EQ(f.r.frames.dummy_count, 10);
 
@@ -317,10 +318,10 @@ TEST(AtomTable, NoDummiesAndPlatonInput) {
 TEST(AtomTable, ShelxInputAddsRefinementClosingAndPropertyModules) {
     FrameRecords f(3, true);
     water(f, InputFormat::shelx);
-    f.r.structure.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
-    f.r.structure.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
+    f.r.structure.cell.frac_to_cart = Mat3f{{{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
+    f.r.structure.cell.cart_to_frac = Mat3f{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
     frame_all(f, [&f](int i) {
-        if (i == 2) add_dummy_atom(f.r.io, f.r, Fractional{0.5f, 0.5f, 0.5f});
+        if (i == 2) test::add_dummy(f.r.io, f.r, Fractional{0.5f, 0.5f, 0.5f});
     });
     auto mas = f.file("xd_kova.mas");
     // header, 3 atoms, dummy, END ATOM, 13 refinement, key header + 3, 2 kappa, 4 tail,

@@ -21,18 +21,35 @@ static_assert(measurable<Cartesian, Cartesian> && measurable<Cartesian, Vec3f>);
 static_assert(!measurable<Fractional, Fractional> && !measurable<Fractional, Cartesian> &&
               !measurable<Vec3f, Fractional>);
 static_assert(sizeof(Fractional) == sizeof(Vec3f) && sizeof(Cartesian) == sizeof(Vec3f));
+// The cell takes each kind to the other, never the wrong matrix to a kind, nor a plain vector.
+template <typename P>
+constexpr bool to_cartesian_takes = requires(const UnitCell& cell, const P& p) {
+    cell.to_cartesian(p);
+};
+template <typename P>
+constexpr bool to_fractional_takes = requires(const UnitCell& cell, const P& p) {
+    cell.to_fractional(p);
+};
+static_assert(to_cartesian_takes<Fractional> && to_fractional_takes<Cartesian>);
+static_assert(!to_fractional_takes<Fractional> && !to_cartesian_takes<Vec3f> &&
+              !to_fractional_takes<Vec3f>);
 
 // The cell matrix of a = 10, b = 20, c = 5.39 A with c cos(beta) = -2: x = 10 u - 2 w,
 // y = 20 v, z = 5 w; and its inverse u = 0.1 x + 0.04 z, v = 0.05 y, w = 0.2 z.
-const Mat3f kCell{{{10, 0, -2}, {0, 20, 0}, {0, 0, 5}}};
-const Mat3f kCellInverse{{{0.1f, 0, 0.04f}, {0, 0.05f, 0}, {0, 0, 0.2f}}};
+UnitCell cell_of_the_tests() {
+    UnitCell cell;
+    cell.frac_to_cart = {{{10, 0, -2}, {0, 20, 0}, {0, 0, 5}}};
+    cell.cart_to_frac = {{{0.1f, 0, 0.04f}, {0, 0.05f, 0}, {0, 0, 0.2f}}};
+    return cell;
+}
+const UnitCell kCell = cell_of_the_tests();
 
 TEST(Positions, ConversionsByTheCellMatrices) {
     // (0.5, 0.25, 1): x = 5 + 0 - 2 = 3, y = 5, z = 5, every product and sum exact
-    const Cartesian c = to_cartesian(kCell, Fractional{0.5f, 0.25f, 1.0f});
+    const Cartesian c = kCell.to_cartesian(Fractional{0.5f, 0.25f, 1.0f});
     EXPECT_EQ(c, (Vec3f{3.0f, 5.0f, 5.0f}));
     // and back: u = 0.3 + 0 + 0.2, v = 0.25, w = 1, to single-precision rounding
-    const Fractional f = to_fractional(kCellInverse, c);
+    const Fractional f = kCell.to_fractional(c);
     const float want[3] = {0.5f, 0.25f, 1.0f};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(f[k], want[k], 1e-6f) << k;
 }
@@ -48,14 +65,14 @@ TEST(Positions, EitherKindInCartesianCoordinates) {
         {"Cartesian: itself", Cartesian{0.5f, 0.25f, 1.0f}, {0.5f, 0.25f, 1.0f}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(to_cartesian(kCell, c.p), c.want) << c.what;
+        EXPECT_EQ(kCell.to_cartesian(c.p), c.want) << c.what;
         EXPECT_EQ(coordinates(c.p), (Vec3f{0.5f, 0.25f, 1.0f})) << c.what;  // as stored
     }
     // A Cartesian position is not multiplied out, even by the identity, which would turn a
     // negative zero into a positive one (0 + -0 is +0): Cartesian input keeps its numbers.
-    const Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    EXPECT_TRUE(std::signbit(to_cartesian(identity, AnyPosition{Cartesian{-0.0f, 1, 2}})[0]));
-    EXPECT_FALSE(std::signbit(to_cartesian(identity, AnyPosition{Fractional{-0.0f, 1, 2}})[0]));
+    const UnitCell identity;  // the cell of Cartesian input
+    EXPECT_TRUE(std::signbit(identity.to_cartesian(AnyPosition{Cartesian{-0.0f, 1, 2}})[0]));
+    EXPECT_FALSE(std::signbit(identity.to_cartesian(AnyPosition{Fractional{-0.0f, 1, 2}})[0]));
 }
 
 TEST(Geometry, CrossLengthDistanceAndBondStretch) {

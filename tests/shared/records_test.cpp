@@ -49,8 +49,8 @@ TEST(Records, BuiltAtTheStateARunStartsFrom) {
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(s.weight[k], weight[k - 1]) << k;
     EXPECT_EQ(s.free_var_count, 0);
     const Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    EXPECT_EQ(s.frac_to_cart, identity);
-    EXPECT_EQ(s.cart_to_frac, identity);
+    EXPECT_EQ(s.cell.frac_to_cart, identity);
+    EXPECT_EQ(s.cell.cart_to_frac, identity);
 
     EXPECT_EQ(r.atom_slots(), 0);
     EXPECT_EQ(s.atom_count + s.type_count + r.topology.list_size + r.topology.ring_count, 0);
@@ -162,8 +162,8 @@ TEST(Records, PlaceAtomDerivesTheOtherKind) {
         r.ensure_atoms(2);
         r.options.crystal_input = c.crystal;
         if (c.crystal) {
-            r.structure.frac_to_cart = cell;
-            r.structure.cart_to_frac = inverse;
+            r.structure.cell.frac_to_cart = cell;
+            r.structure.cell.cart_to_frac = inverse;
         }
         r.structure.frac[2] = Fractional{9, 9, 9};  // what the slot held before
         r.structure.cart[2] = Cartesian{9, 9, 9};

@@ -97,7 +97,7 @@ inline Mat3f cell_matrix(const std::array<float, 6>& c) {
 }
 
 inline void set_cartesian(Records& r, int from, int to) {
-    const Mat3f& m = r.structure.frac_to_cart;
+    const Mat3f& m = r.structure.cell.frac_to_cart;
     for (int k = from; k <= to; ++k) {
         const Vec3f& f = r.structure.frac[k];
         for (int i = 0; i < 3; ++i)
@@ -189,8 +189,8 @@ inline bool read_shelx_geometry(Records& r, const std::filesystem::path& file) {
             float lambda;
             std::array<float, 6> c{};
             w >> lambda >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5];
-            r.structure.cell = c;
-            r.structure.frac_to_cart = cell_matrix(c);
+            r.structure.cell.parameters = c;
+            r.structure.cell.frac_to_cart = cell_matrix(c);
             cell = true;
         } else if (key == "LATT") {
             w >> latt;

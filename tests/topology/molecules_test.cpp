@@ -42,8 +42,8 @@ void complete_by_scan(Bench& b) {
 }
 
 void crystal(Bench& b, const std::array<float, 6>& cell, int ncells) {
-    b.r.structure.cell = cell;
-    b.r.structure.frac_to_cart = test::cell_matrix(cell);
+    b.r.structure.cell.parameters = cell;
+    b.r.structure.cell.frac_to_cart = test::cell_matrix(cell);
     b.r.options.ncells = ncells;
     b.r.structure.symmetry.count = 0;
     test::add_operator(b.r, kIdentity, {0, 0, 0});
@@ -162,7 +162,7 @@ TEST(Completion, ImageExactlyAtTheBondLimit) {
     const float lim = (0.77f + 0.77f) + 0.2f;  // covrad(m) + covrad(i) + tol1
     for (float a : {lim, std::nextafter(lim, 9.0f)}) {
         Bench b;
-        b.r.structure.frac_to_cart = {{{a, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
+        b.r.structure.cell.frac_to_cart = {{{a, 0, 0}, {0, 10, 0}, {0, 0, 10}}};
         b.r.options.ncells = 1;
         test::add_operator(b.r, kIdentity, {0, 0, 0});
         atom(b, "C1", 6, 0, 0, 0);
@@ -240,12 +240,12 @@ void random_crystal(Bench& b, unsigned seed, int ncells) {
                                                   : "S",
                                          b.r.structure.atom_count + 1),
                           z, 0, 0, 0);
-            b.r.structure.frac[at] = Fractional{frac_of(b.r.structure.frac_to_cart, p)};
+            b.r.structure.frac[at] = Fractional{frac_of(b.r.structure.cell.frac_to_cart, p)};
             test::set_cartesian(b.r, at, at);
             if (g() % 3 == 0) {  // a hydrogen atom on it
                 int hk = atom(b, test::numbered("H", b.r.structure.atom_count + 1), 1, 0, 0, 0);
                 Vec3f q = {p[0] + 0.6f, p[1] - 0.5f, p[2] + 0.6f};
-                b.r.structure.frac[hk] = Fractional{frac_of(b.r.structure.frac_to_cart, q)};
+                b.r.structure.frac[hk] = Fractional{frac_of(b.r.structure.cell.frac_to_cart, q)};
                 test::set_cartesian(b.r, hk, hk);
             }
             float th = 6.2831853f * u(g), ph = std::acos(2 * u(g) - 1);

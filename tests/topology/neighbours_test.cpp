@@ -475,8 +475,8 @@ TEST(NeighbourIndex, MoveAtomMovesTheAtomInTheRecords) {
         SCOPED_TRACE(crystal);
         Bench b;
         b.r.options.crystal_input = crystal;
-        b.r.structure.frac_to_cart = Mat3f{{{8, 0, 0}, {0, 8, 0}, {0, 0, 8}}};
-        b.r.structure.cart_to_frac = Mat3f{{{0.125f, 0, 0}, {0, 0.125f, 0}, {0, 0, 0.125f}}};
+        b.r.structure.cell.frac_to_cart = Mat3f{{{8, 0, 0}, {0, 8, 0}, {0, 0, 8}}};
+        b.r.structure.cell.cart_to_frac = Mat3f{{{0.125f, 0, 0}, {0, 0.125f, 0}, {0, 0, 0.125f}}};
         b.add("C1", 6, 0, 0, 0);
         b.add("H1", 1, 1.0f, 0, 0);
         b.r.structure.frac[2] = {0.125f, 0, 0};

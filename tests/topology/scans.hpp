@@ -75,7 +75,7 @@ inline void complete_molecules_scan(Records& r) {
         for (int k = 0; k < 3; ++k)
             xf[k] = rot[0][k] * x[0] + rot[1][k] * x[1] + rot[2][k] * x[2] +
                     s.symmetry.translation[n][k] + shift[k];
-        const Mat3f& m = s.frac_to_cart;
+        const Mat3f& m = s.cell.frac_to_cart;
         for (int k = 0; k < 3; ++k) xc[k] = m[k][0] * xf[0] + m[k][1] * xf[1] + m[k][2] * xf[2];
     };
     bool added = true;
