@@ -217,7 +217,7 @@ void meet_entry(Io& io, const DbFile& db, const DatabankQuery& query, const DbEn
         io.write(query.listing,
                  " Reading atom = " + db.padded(static_cast<std::size_t>(entry.rec)));
     if (entry.nwords < 4)
-        stop_at_missing_word(io, query.listing,
+        stop_at_missing_word(io,
                              entry_stop_context(db, entry) +
                                  " has no description (word 4 of the entry line)");
 }
