@@ -215,9 +215,9 @@ void meet_entry(Io& io, const DbFile& db, const DatabankQuery& query, const DbEn
         io.write(Files::listing,
                  " Reading atom = " + db.padded(static_cast<std::size_t>(entry.rec)));
     if (entry.nwords < 4)
-        stop_at_missing_word(
-            io, Files::listing,
-            entry_stop_context(db, entry) + " has no description (word 4 of the entry line)");
+        stop_at_missing_word(io,
+                             entry_stop_context(db, entry) +
+                                 " has no description (word 4 of the entry line)");
 }
 
 // The parameters of the entry that fits: its PVAL line and the PLMS lines after it, read over

@@ -236,9 +236,9 @@ int next_entry(Io& io, DbReader& db, int z) {
         db.pos = static_cast<std::size_t>(bad.rec) + 1;
         const std::string raw = f.padded(static_cast<std::size_t>(bad.rec));
         if (bad.nwords < 2)
-            stop_at_missing_word(
-                io, Files::listing,
-                entry_stop_context(f, bad) + " has no atomic number (word 2 of the entry line)");
+            stop_at_missing_word(io,
+                                 entry_stop_context(f, bad) +
+                                     " has no atomic number (word 2 of the entry line)");
         auto cols = word_columns(raw);
         auto [a, b] = cols[1];
         fault(f.name, bad.rec + 1,

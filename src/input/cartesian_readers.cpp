@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "input/atom_slots.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
@@ -31,6 +32,14 @@ void add_type(Structure& t, int i) {
     t.type_atomic_number[++t.type_count] = z;
 }
 
+// Atom i at a Cartesian position. Cartesian input has no cell: its fractional coordinates
+// are 0; read as crystal input, the structure's matrix gives them.
+void place_cartesian(Structure& structure, const Options& options, int i, const Cartesian& xc) {
+    structure.cart[i] = xc;
+    structure.frac[i] =
+        options.crystal_input ? structure.cell.to_fractional(xc) : Fractional{};
+}
+
 // What both readers set for a Cartesian atom besides label and coordinates.
 void finish_atom(Structure& structure, int i) {
     structure.occupancy[i] = 1.0f;
@@ -48,8 +57,7 @@ std::string shown(std::string_view s) {
 
 // One row of the AIM2TAB atom table: 5X, A8, 11X, 3F9.4 (label 6-13, x 25-33, y 34-42,
 // z 43-51, in bohr).
-void read_aim2tab_row(InFile& f, int i, Records& r) {
-    Structure& structure = r.structure;
+void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& structure) {
     std::string rec;
     if (!f.read(rec))
         fault(f.name(), f.recno() + 1,
@@ -66,7 +74,7 @@ void read_aim2tab_row(InFile& f, int i, Records& r) {
                       std::to_string(33 + 9 * k) + ", found " + shown(field));
     }
     finish_atom(structure, i);
-    place_atom(r, i, Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
+    place_cartesian(structure, options, i, Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
     if (!finite(structure.cart[i]))
         fault(f.name(), f.recno(),
               "the coordinates of atom " + std::to_string(i) + " are not finite numbers in " +
@@ -75,13 +83,15 @@ void read_aim2tab_row(InFile& f, int i, Records& r) {
 
 }  // namespace
 
-void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
-    const int listing = Files::listing;
+Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(io, "ReadAim2Tab",
-                    "Error opening AIM2TAB output file... " + file_name +
-                        why_structure_not_opened(io, file_name, r.options.word_after_input_names));
+        fatal_error(
+            io, "ReadAim2Tab",
+            "Error opening AIM2TAB output file... " + file_name +
+                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
+    Structure structure;
+    size_atom_slots(structure, 0);
     std::string rec;
     int count_rec = 0;  // record of the count line in force
     int rows = 0;       // rows of the last atom table read
@@ -99,28 +109,29 @@ void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
                 fault(f.name(), f.recno(),
                       "the number of atoms cannot be negative, found " + shown(field));
             if (n > max_atoms) fatal_error(io, "ReadAim2Tab", "Too many atoms");
-            r.structure.atom_count = n;
-            r.ensure_atoms(n);
+            structure.atom_count = n;
+            size_atom_slots(structure, n);
             count_rec = f.recno();
         } else if (key == "NO. ATOM       AT.MASS") {
             // The record under the head is passed over even when no row follows.
             if (!f.read(rec))
                 fault(f.name(), f.recno() + 1,
                       "expected the line under the atom table head, found the end of the file");
-            for (int i = 1; i <= r.structure.atom_count; ++i) read_aim2tab_row(f, i, r);
-            rows = r.structure.atom_count;
+            for (int i = 1; i <= structure.atom_count; ++i)
+                read_aim2tab_row(f, i, run.options, structure);
+            rows = structure.atom_count;
         }
     }
     // Atoms that a count promises but no table gave would stand as unnamed atoms at the
     // origin, all on one point.
-    if (r.structure.atom_count > rows)
+    if (structure.atom_count > rows)
         fault(f.name(), count_rec,
-              "expected an atom table for the " + std::to_string(r.structure.atom_count) +
+              "expected an atom table for the " + std::to_string(structure.atom_count) +
                   " atoms counted, found " +
                   (rows == 0 ? std::string("none") : "one of " + std::to_string(rows)));
     io.close(Files::cartesian_input);
 
-    const Structure& t = r.structure;
+    const Structure& t = structure;
     io.write(terminal, "");
     io.write(terminal, " Number of atom types = " + fi(t.type_count, 4));
     for (int k = 1; k <= t.type_count; ++k)
@@ -128,21 +139,24 @@ void read_aim2tab(Io& io, Records& r, const std::string& file_name) {
                                fi(t.type_atomic_number[k], 3));
     io.write(terminal, "");
     io.write(terminal,
-             " Total atoms read from AIM2TAB output file = " + fi(r.structure.atom_count, 5));
-    list_atoms(io, r.structure, listing);
+             " Total atoms read from AIM2TAB output file = " + fi(structure.atom_count, 5));
+    list_atoms(io, structure);
+    return structure;
 }
 
-void read_platon(Io& io, Records& r, const std::string& file_name) {
-    const int listing = Files::listing;
+Structure read_platon(Io& io, const std::string& file_name, const Records& run) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(io, "ReadPlaton",
-                    "Error opening PLATON file " + file_name +
-                        why_structure_not_opened(io, file_name, r.options.word_after_input_names));
-    io.write(listing, "");
-    io.write(listing, "");
-    io.write(listing, " Reading PLATON file : " + pad_uncut(file_name, 60));
+        fatal_error(
+            io, "ReadPlaton",
+            "Error opening PLATON file " + file_name +
+                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+    io.write(Files::listing, "");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Reading PLATON file : " + pad_uncut(file_name, 60));
 
     InFile& f = io.in(Files::cartesian_input);
+    Structure structure;
+    size_atom_slots(structure, 0);
     std::string rec;
     int n = 0;
     while (f.read(rec)) {
@@ -150,8 +164,8 @@ void read_platon(Io& io, Records& r, const std::string& file_name) {
         const TextWords words = split_text_words(line);
         if (words.count < 1 || words.at(1) != "ATOM    ") continue;
         if (++n > max_atoms) fatal_error(io, "ReadPlaton", "Too many atoms");
-        r.ensure_atoms(n);
-        r.structure.label[n] = words.at(2);
+        size_atom_slots(structure, n);
+        structure.label[n] = words.at(2);
         Cartesian xc{};
         ReadStatus st = read_list(line, xc[0], xc[1], xc[2]);
         if (st != ReadStatus::ok)
@@ -163,34 +177,35 @@ void read_platon(Io& io, Records& r, const std::string& file_name) {
             fault(f.name(), f.recno(),
                   "the coordinates of atom " + std::to_string(n) +
                       " are not finite numbers in single precision, found " + shown(rec));
-        place_atom(r, n, xc);
-        finish_atom(r.structure, n);
+        place_cartesian(structure, run.options, n, xc);
+        finish_atom(structure, n);
     }
-    r.structure.atom_count = n;
+    structure.atom_count = n;
     io.close(Files::cartesian_input);
 
-    list_atom_types(io, r);
-    for (int ch : {terminal, listing}) {
+    list_atom_types(io, structure, run);
+    for (int ch : {terminal, Files::listing}) {
         io.write(ch, "");
-        io.write(ch, " Total atoms read from PLATON file = " + fi(r.structure.atom_count, 8));
+        io.write(ch, " Total atoms read from PLATON file = " + fi(structure.atom_count, 8));
     }
-    list_atoms(io, r.structure, listing);
+    list_atoms(io, structure);
+    return structure;
 }
 
-void list_atom_types(Io& io, const Records& r) {
-    const Structure& t = r.structure;
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " Number of atom types = " + fi(t.type_count, 4));
+void list_atom_types(Io& io, const Structure& structure, const Records& run) {
+    const Structure& t = structure;
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Number of atom types = " + fi(t.type_count, 4));
     for (int k = 1; k <= t.type_count; ++k)
-        io.write(out, fx(3) + "atom type = " + pad(element_symbol(r, t.type_atomic_number[k]), 2) +
-                          fx(3) + " atomic number = " + fi(t.type_atomic_number[k], 3));
+        io.write(Files::listing,
+                 fx(3) + "atom type = " + pad(element_symbol(run, t.type_atomic_number[k]), 2) +
+                     fx(3) + " atomic number = " + fi(t.type_atomic_number[k], 3));
 }
 
-void list_atoms(Io& io, const Structure& structure, int channel) {
-    io.write(channel, "");
-    io.write(channel, fx(9) + "ATOM" + fx(6) + "------- FRACTIONAL -------" + fx(4) +
-                          "------- CARTESIAN -------  FLAG");
+void list_atoms(Io& io, const Structure& structure) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, fx(9) + "ATOM" + fx(6) + "------- FRACTIONAL -------" + fx(4) +
+                                 "------- CARTESIAN -------  FLAG");
     int count[3] = {0, 0, 0};  // flags 0, 1, -1
     std::string line;
     for (int i = 1; i <= structure.atom_count; ++i) {
@@ -202,15 +217,16 @@ void list_atoms(Io& io, const Structure& structure, int channel) {
         line += fx(2);
         for (float v : xc) line += ff(v, 9, 4);
         line += fi(flag, 6);
-        io.write(channel, line);
+        io.write(Files::listing, line);
         if (flag == 0) ++count[0];
         else if (flag == 1) ++count[1];
         else if (flag == -1) ++count[2];
     }
-    io.write(channel, "");
-    io.write(channel, " FLAG =  0 : normal atoms ( " + fi(count[0], 5) + " )");
-    io.write(channel, "      =  1 : atoms in special positions ( " + fi(count[1], 5) + " ) ");
-    io.write(channel, "      = -1 : disordered atoms ( " + fi(count[2], 5) + " ) ");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " FLAG =  0 : normal atoms ( " + fi(count[0], 5) + " )");
+    io.write(Files::listing,
+             "      =  1 : atoms in special positions ( " + fi(count[1], 5) + " ) ");
+    io.write(Files::listing, "      = -1 : disordered atoms ( " + fi(count[2], 5) + " ) ");
 }
 
 }  // namespace kova

@@ -18,14 +18,14 @@ std::string angle(float v) {
     return t.substr(std::min(t.find_first_not_of(' '), t.size()));
 }
 
-void list_matrix(Io& io, int listing, const Mat3f& m) {
+void list_matrix(Io& io, const Mat3f& m) {
     for (int i = 0; i < 3; ++i)
-        io.write(listing, ff(m[i][0], 15, 8) + ff(m[i][1], 15, 8) + ff(m[i][2], 15, 8));
+        io.write(Files::listing, ff(m[i][0], 15, 8) + ff(m[i][1], 15, 8) + ff(m[i][2], 15, 8));
 }
 
 // A cell that is not a number, or so large that single precision overflows, would carry
 // NaN or infinity into every coordinate and distance of the run.
-[[noreturn]] void no_finite_matrix(Io& io, int listing, const std::array<float, 6>& cell) {
+[[noreturn]] void no_finite_matrix(Io& io, const std::array<float, 6>& cell) {
     std::string list;
     for (int k = 0; k < 6; ++k) list += (k ? ", " : "") + angle(cell[static_cast<std::size_t>(k)]);
     fatal_error(io, "TranMat", "Cell " + list + " gives no finite transformation matrix");
@@ -33,10 +33,10 @@ void list_matrix(Io& io, int listing, const Mat3f& m) {
 
 }  // namespace
 
-void make_cell_matrices(Io& io, int listing, Structure& structure) {
+void make_cell_matrices(Io& io, Structure& structure) {
     const auto& cell = structure.cell.parameters;
     for (float v : cell)
-        if (!std::isfinite(v)) no_finite_matrix(io, listing, cell);
+        if (!std::isfinite(v)) no_finite_matrix(io, cell);
     float a = cell[0], b = cell[1], c = cell[2];
     float cosa = std::cos(cell[3] * deg2rad);
     float cosb = std::cos(cell[4] * deg2rad);
@@ -57,20 +57,20 @@ void make_cell_matrices(Io& io, int listing, Structure& structure) {
     t[0] = {a, b * cosg, c13};
     t[1] = {0.0f, b * sing, t23};
     t[2] = {0.0f, 0.0f, std::sqrt(sq)};
-    structure.cell.cart_to_frac = invert_matrix(io, listing, t);
-    if (!finite(t) || !finite(structure.cell.cart_to_frac)) no_finite_matrix(io, listing, cell);
+    structure.cell.cart_to_frac = invert_matrix(io, t);
+    if (!finite(t) || !finite(structure.cell.cart_to_frac)) no_finite_matrix(io, cell);
 
-    io.write(listing, "");
-    io.write(listing, " Transformation matrix CRYSTAL --> GLOBAL CARTESIAN :");
-    list_matrix(io, listing, structure.cell.frac_to_cart);
-    io.write(listing, "");
-    io.write(listing, " Transformation matrix GLOBAL CARTESIAN --> CRYSTAL :");
-    list_matrix(io, listing, structure.cell.cart_to_frac);
-    io.write(listing, "  ");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Transformation matrix CRYSTAL --> GLOBAL CARTESIAN :");
+    list_matrix(io, structure.cell.frac_to_cart);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Transformation matrix GLOBAL CARTESIAN --> CRYSTAL :");
+    list_matrix(io, structure.cell.cart_to_frac);
+    io.write(Files::listing, "  ");
     io.write(terminal, "  ");
 }
 
-Mat3f invert_matrix(Io& io, int listing, const Mat3f& m) {
+Mat3f invert_matrix(Io& io, const Mat3f& m) {
     float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) +
                 m[1][0] * (m[0][2] * m[2][1] - m[0][1] * m[2][2]) +
                 m[2][0] * (m[0][1] * m[1][2] - m[0][2] * m[1][1]);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
@@ -214,13 +215,13 @@ std::optional<float> apply_free_variable(const Structure& structure, float v) {
     return static_cast<float>(static_cast<double>(p) * (static_cast<double>(fv) - 1.0));
 }
 
-std::string shelx_atom_label(const Records& r, const ShelxScan& s, const std::string& name,
-                             int sfac_type) {
-    const int iz = r.structure.type_atomic_number[static_cast<std::size_t>(sfac_type)];
-    std::string sym = trim(element_symbol(r, iz));
-    if (r.options.rename_atoms) {
-        int num = r.options.rename_mode == RenameMode::all_atoms
-                      ? r.structure.atom_count
+std::string shelx_atom_label(const Records& run, const Structure& structure, const ShelxScan& s,
+                             const std::string& name, int sfac_type) {
+    const int iz = structure.type_atomic_number[static_cast<std::size_t>(sfac_type)];
+    std::string sym = trim(element_symbol(run, iz));
+    if (run.options.rename_atoms) {
+        int num = run.options.rename_mode == RenameMode::all_atoms
+                      ? structure.atom_count
                       : s.count[static_cast<std::size_t>(sfac_type)];
         std::string l = sym + "(" + std::to_string(num) + ")";
         std::string t;
@@ -355,11 +356,11 @@ void read_sfac_type(const ShelxCard& card, int i, ShelxScan& s, Structure& struc
 }
 
 // The label, and the residue names MoPro gives the atom.
-void name_atom(Records& r, const ShelxCard& card, int i, const ShelxScan& s) {
-    Structure& structure = r.structure;
+void name_atom(const Records& run, const ShelxCard& card, int i, const ShelxScan& s,
+               Structure& structure) {
     const auto k = static_cast<std::size_t>(i);
     const std::string name = first_word(card.text);
-    std::string label = shelx_atom_label(r, s, name, structure.scattering_table[k]);
+    std::string label = shelx_atom_label(run, structure, s, name, structure.scattering_table[k]);
     if (label.size() > 8)
         bad_atom(s, card, "atom name " + quoted(name) + " is too long for a label");
     structure.label[k] = pad(label, 8);
@@ -456,18 +457,18 @@ Fractional read_anisotropic(const std::string& record, const ShelxCard& card, in
     throw stop;
 }
 
-void read_one_atom(Io& io, Records& r, ShelxScan& s, const ShelxCard& card) {
-    Structure& structure = r.structure;
+void read_one_atom(Io& io, const Records& run, ShelxScan& s, const ShelxCard& card,
+                   Structure& structure) {
     const int i = ++structure.atom_count;
     if (i > max_atoms) fatal_error(io, "ReadShelx", "Too many atoms");
-    r.ensure_atoms(i);
+    size_atom_slots(structure, i);
     const auto k = static_cast<std::size_t>(i);
     slot(s.riding, i) = 0;
 
     const int words = count_words(card.text);
     if (words < 2) bad_atom(s, card, "expected an atom record");
     read_sfac_type(card, i, s, structure);
-    name_atom(r, card, i, s);
+    name_atom(run, card, i, s, structure);
     const int count = words - 1;  // the SFAC number and the values
     const std::string rewritten = rewrite_values(structure, s, card, count);
     Fractional x{};
@@ -488,15 +489,15 @@ void read_one_atom(Io& io, Records& r, ShelxScan& s, const ShelxCard& card) {
 
 }  // namespace
 
-void read_atoms(Io& io, Records& r, InFile& f, ShelxScan& s) {
+void read_atoms(Io& io, const Records& run, InFile& f, ShelxScan& s, Structure& structure) {
     // No more atoms than records: room for them at once rather than atom by atom.
-    r.reserve_atoms(static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
+    reserve_atom_slots(structure, static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
     ShelxCard card;
-    while (read_atom_card(f, s, card)) read_one_atom(io, r, s, card);
+    while (read_atom_card(f, s, card)) read_one_atom(io, run, s, card, structure);
     io.write(terminal, "");
-    io.write(terminal, " Total atoms read from SHELX file = " + fi(r.structure.atom_count, 5));
-    set_occupancy_flags(r.structure);
-    list_atoms(io, r.structure, Files::listing);
+    io.write(terminal, " Total atoms read from SHELX file = " + fi(structure.atom_count, 5));
+    set_occupancy_flags(structure);
+    list_atoms(io, structure);
 }
 
 }  // namespace kova

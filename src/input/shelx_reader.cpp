@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/shelx_atoms.hpp"
@@ -61,8 +62,8 @@ void cell_card(const std::string& file_name, const ShelxCard& c, FirstPass& p,
     structure.shelx_head.cards.push_back(CellCard{cell, p.wavelength});
 }
 
-void latt_card(Io& io, int listing, const std::string& file_name, const ShelxCard& c,
-               FirstPass& p, ShelxHead& head) {
+void latt_card(Io& io, const std::string& file_name, const ShelxCard& c, FirstPass& p,
+               ShelxHead& head) {
     int n = 0;
     if (read_list(std::string_view(c.text).substr(4), n) != ReadStatus::ok)
         bad_card(file_name, c, "expected the lattice number on the LATT card");
@@ -86,8 +87,7 @@ void sfac_card(const ShelxCard& c, Structure& t) {
     }
 }
 
-void fvar_card(Io& io, int listing, const std::string& file_name, const ShelxCard& c,
-               Structure& structure) {
+void fvar_card(Io& io, const std::string& file_name, const ShelxCard& c, Structure& structure) {
     const int count = count_blank_ended_words(c.text + " ") - 1;
     if (structure.free_var_count + count > max_free_vars)
         fatal_error(io, "ReadShelx", "More than 200 free variables on the FVAR cards");
@@ -112,14 +112,14 @@ void wght_card(const std::string& file_name, const ShelxCard& c, Structure& stru
                 "expected " + std::to_string(count) + " weighting parameters on the WGHT card");
 }
 
-void first_pass(Io& io, int listing, InFile& f, const std::string& file_name, FirstPass& p,
+void first_pass(Io& io, InFile& f, const std::string& file_name, FirstPass& p,
                 Structure& structure) {
     std::string raw;
     while (f.read(raw)) {
         if (raw.size() > line_length) raw.resize(line_length);
         if (!raw.empty() && raw[0] == '+') {
             if (!p.include)
-                io.write(listing,
+                io.write(Files::listing,
                          " Include files are not read (first include line: " + trim(raw) + ")");
             p.include = true;
             continue;
@@ -138,9 +138,9 @@ void first_pass(Io& io, int listing, InFile& f, const std::string& file_name, Fi
         }
         join_continuations(f, c.text);
         if (key == "CELL") cell_card(file_name, c, p, structure);
-        if (key == "LATT") latt_card(io, listing, file_name, c, p, structure.shelx_head);
+        if (key == "LATT") latt_card(io, file_name, c, p, structure.shelx_head);
         if (key == "SFAC") sfac_card(c, structure);
-        if (key == "FVAR") fvar_card(io, listing, file_name, c, structure);
+        if (key == "FVAR") fvar_card(io, file_name, c, structure);
         if (key == "WGHT") wght_card(file_name, c, structure);
         // Residues are taken atom by atom in the atom pass.
         if (key == "RESI") structure.has_residues = true;
@@ -149,12 +149,12 @@ void first_pass(Io& io, int listing, InFile& f, const std::string& file_name, Fi
 
 // The shell occupations of every SFAC type, for the SCAT table; an element without them
 // stops the run.
-std::vector<ScatteringRow> scattering_rows(Io& io, const Records& r) {
+std::vector<ScatteringRow> scattering_rows(Io& io, const Structure& structure, const Records& run) {
     std::vector<ScatteringRow> rows;
-    for (int t = 1; t <= r.structure.type_count; ++t) {
+    for (int t = 1; t <= structure.type_count; ++t) {
         ScatteringRow row;
-        row.atomic_number = r.structure.type_atomic_number[static_cast<std::size_t>(t)];
-        const std::array<int, 19> shells = shell_occupations(io, r, row.atomic_number, t);
+        row.atomic_number = structure.type_atomic_number[static_cast<std::size_t>(t)];
+        const std::array<int, 19> shells = shell_occupations(io, run, row.atomic_number, t);
         std::copy(shells.begin() + 1, shells.end(), row.shells.begin());
         rows.push_back(row);
     }
@@ -163,47 +163,45 @@ std::vector<ScatteringRow> scattering_rows(Io& io, const Records& r) {
 
 // The lattice and the operators of the cards with their centring and inversion partners,
 // as the listing shows them, then the cell matrices.
-void read_crystal_symmetry(Io& io, Records& r, const ShelxHead& head, int latt) {
-    const int out = Files::listing;
-    io.write(out, "");
+void read_crystal_symmetry(Io& io, InFile& f, const Records& run, int latt, Structure& structure) {
+    const ShelxHead& head = structure.shelx_head;
+    const int verbosity = run.options.verbosity;
+    io.write(Files::listing, "");
     std::string l = " Cell parameters: ";
-    for (float v : r.structure.cell.parameters) l += ff(v, 10, 3);
-    io.write(out, l);
-    list_lattice(io, out, head.lattice, head.centric);
-    Symmetry& symmetry = r.structure.symmetry;
-    read_symmetry(io, out, Files::shelx_input, symmetry);
-    if (latt != 1) add_lattice_centring(io, out, r.options.verbosity, head.lattice, symmetry);
-    if (head.centric) add_inversion_partners(io, out, symmetry);
-    io.write(out, "");
-    io.write(out, " Final set of symmetry operations in matrix form:");
-    list_symmetry_operators(io, out, r.options.verbosity, symmetry);
-    list_atom_types(io, r);
-    make_cell_matrices(io, out, r.structure);
+    for (float v : structure.cell.parameters) l += ff(v, 10, 3);
+    io.write(Files::listing, l);
+    list_lattice(io, head.lattice, head.centric);
+    Symmetry& symmetry = structure.symmetry;
+    symmetry = read_symmetry(io, f);
+    if (latt != 1) add_lattice_centring(io, verbosity, head.lattice, symmetry);
+    if (head.centric) add_inversion_partners(io, symmetry);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Final set of symmetry operations in matrix form:");
+    list_symmetry_operators(io, verbosity, symmetry);
+    list_atom_types(io, structure, run);
+    make_cell_matrices(io, structure);
 }
 
 }  // namespace
 
-void read_shelx(Io& io, Records& r, const std::string& file_name) {
-    const int out = Files::listing;
-    for (auto& l : r.structure.label) l = std::string(8, ' ');
-    for (auto& s : r.structure.site_symmetry) s = std::string(5, ' ');
-    r.structure.type_count = 0;
-    ShelxHead& head = r.structure.shelx_head;
-    head = ShelxHead{};
+Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
+    Structure structure;
+    size_atom_slots(structure, 0);
+    ShelxHead& head = structure.shelx_head;
     ShelxScan scan;
     scan.file_name = file_name;
 
     if (!io.try_open_old(Files::shelx_input, file_name))
-        fatal_error(io, "ReadShelx",
-                    "Error opening SHELX file... " + file_name +
-                        why_structure_not_opened(io, file_name, r.options.word_after_input_names));
+        fatal_error(
+            io, "ReadShelx",
+            "Error opening SHELX file... " + file_name +
+                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
     InFile& f = io.in(Files::shelx_input);
-    io.write(out, "");
-    io.write(out, " Reading SHELX file : " + pad_uncut(file_name, 60));
-    r.structure.has_residues = false;
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Reading SHELX file : " + pad_uncut(file_name, 60));
 
     FirstPass p;
-    first_pass(io, out, f, file_name, p, r.structure);
+    first_pass(io, f, file_name, p, structure);
     if (!p.cell) fatal_error(io, "ReadShelx", "No CELL card in SHELX file " + file_name);
     if (p.latt == 0) {
         // The SHELX default: a primitive, centrosymmetric lattice.
@@ -213,20 +211,20 @@ void read_shelx(Io& io, Records& r, const std::string& file_name) {
     }
     head.lattice = kLattices[p.latt - 1];
     head.centric = p.centro;
-    head.scattering = scattering_rows(io, r);
-    read_crystal_symmetry(io, r, head, p.latt);
+    head.scattering = scattering_rows(io, structure, run);
+    read_crystal_symmetry(io, f, run, p.latt, structure);
 
     const std::string atom_head =
         std::string("    NO.  ATOM     IZ IU SF    XF       YF       ZF") + "    OCCUP  U's -->";
-    for (int ch : {out, terminal}) {
+    for (int ch : {Files::listing, terminal}) {
         io.write(ch, "");
         io.write(ch, atom_head);
     }
 
     f.rewind();
-    r.structure.atom_count = 0;
-    read_atoms(io, r, f, scan);
+    read_atoms(io, run, f, scan, structure);
     io.close(Files::shelx_input);
+    return structure;
 }
 
 }  // namespace kova

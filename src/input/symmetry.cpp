@@ -33,7 +33,7 @@ bool is_identity(const Mat3f& rot, const Vec3f& trn) {
 }
 
 // Stops the run before an operator would go past the end of the table.
-void check_room(Io& io, int listing, std::string_view routine, int wanted) {
+void check_room(Io& io, std::string_view routine, int wanted) {
     if (wanted > max_symops)
         fatal_error(io, routine,
             "Too many symmetry operators: " + std::to_string(wanted) + " needed, room for " +
@@ -49,11 +49,11 @@ std::string matrix_line(const Symmetry& s, int n, int j) {
 }
 
 // Blanks the first occurrence of term, squeezing the text again; true when found.
-bool take_term(Io& io, int listing, std::string& comp, std::size_t len, std::string_view term) {
+bool take_term(Io& io, std::string& comp, std::size_t len, std::string_view term) {
     std::size_t p = std::string_view(comp).substr(0, len).find(term);
     if (p == std::string::npos) return false;
     comp.replace(p, term.size(), term.size(), ' ');
-    remove_blanks(io, listing, comp);
+    remove_blanks(io, comp);
     return true;
 }
 
@@ -95,11 +95,11 @@ std::optional<float> fraction(std::string_view t) {
 
 }  // namespace
 
-void read_symmetry(Io& io, int listing, int unit, Symmetry& s) {
+Symmetry read_symmetry(Io& io, InFile& f) {
+    Symmetry s;
     s.rotation[1] = unit_rot;
     s.translation[1] = Vec3f{};
     s.count = 1;
-    InFile& f = io.in(unit);
     f.rewind();
     while (std::optional<std::string> keyed = search_keyed_line(f, "SYM")) {
         std::string card = std::move(*keyed);
@@ -108,8 +108,7 @@ void read_symmetry(Io& io, int listing, int unit, Symmetry& s) {
         const std::string as_read = card;
         if (std::size_t bang = card.find('!'); bang != std::string::npos)
             card.replace(bang, std::string::npos, card.size() - bang, ' ');
-        const SymmCardReading reading =
-            parse_symm_card(io, listing, card, static_cast<int>(line_length), s);
+        const SymmCardReading reading = parse_symm_card(io, card, static_cast<int>(line_length), s);
         if (reading.status == SymmCardStatus::inexact_translation) {
             fault(f.name(), f.recno(),
                   "expected a translation that reads exactly (a number or a fraction such as "
@@ -117,7 +116,8 @@ void read_symmetry(Io& io, int listing, int unit, Symmetry& s) {
                       reading.bad_translation + "\" in the card \"" + trim(as_read) + "\"");
         }
     }
-    for (int n = 1; n <= s.count; ++n) write_symm_line(io, listing, s, n);
+    for (int n = 1; n <= s.count; ++n) write_symm_line(io, s, n);
+    return s;
 }
 
 namespace {
@@ -145,13 +145,11 @@ std::optional<Operator> numeric_operator(const std::vector<Piece>& comps) {
 
 // The text form "-X, 1/2+Y, Z"; nothing, with the component named in `reading`, when a
 // translation does not read exactly.
-std::optional<Operator> text_operator(Io& io, int listing, std::vector<Piece>& comps,
-                                      SymmCardReading& reading) {
+std::optional<Operator> text_operator(Io& io, std::vector<Piece>& comps, SymmCardReading& reading) {
     Operator op;
     for (int k = 0; k < 3; ++k) {
         std::string& text = comps[static_cast<std::size_t>(k)].text;
-        const SymmComponent comp =
-            parse_symm_component(io, listing, text, static_cast<int>(comptext));
+        const SymmComponent comp = parse_symm_component(io, text, static_cast<int>(comptext));
         if (!comp.trn) {
             // Any value made of it would be another operator than the card's.
             reading.bad_translation = trim(text);
@@ -166,7 +164,7 @@ std::optional<Operator> text_operator(Io& io, int listing, std::vector<Piece>& c
 
 }  // namespace
 
-SymmCardReading parse_symm_card(Io& io, int listing, std::string card, int len, Symmetry& s) {
+SymmCardReading parse_symm_card(Io& io, std::string card, int len, Symmetry& s) {
     SymmCardReading reading;
     card = pad(card, static_cast<std::size_t>(len > 0 ? len : 0));
     std::string head = card.substr(0, std::min<std::size_t>(4, card.size()));
@@ -183,18 +181,19 @@ SymmCardReading parse_symm_card(Io& io, int listing, std::string card, int len, 
         if (comps.size() == 12) {
             op = numeric_operator(comps);
         } else if (comps.size() == 3) {
-            op = text_operator(io, listing, comps, reading);
+            op = text_operator(io, comps, reading);
             if (!op) return reading;
         }
         if (!op) {
             // The number is the place the operator would have taken.
-            io.write(listing, " * * * Symmetry card no." + fi(s.count + 1, 3) + " illegal * * *");
+            io.write(Files::listing,
+                     " * * * Symmetry card no." + fi(s.count + 1, 3) + " illegal * * *");
             reading.status = SymmCardStatus::illegal_operator;
             return reading;
         }
         // The identity is kept only in the first place; other repeats stay.
         if (is_identity(op->rot, op->trn)) continue;
-        check_room(io, listing, "SymCrd", s.count + 1);
+        check_room(io, "SymCrd", s.count + 1);
         ++s.count;
         s.rotation[s.count] = op->rot;
         s.translation[s.count] = op->trn;
@@ -202,10 +201,10 @@ SymmCardReading parse_symm_card(Io& io, int listing, std::string card, int len, 
     return reading;
 }
 
-SymmComponent parse_symm_component(Io& io, int listing, std::string& comp, int len) {
-    remove_blanks(io, listing, comp);
+SymmComponent parse_symm_component(Io& io, std::string& comp, int len) {
+    remove_blanks(io, comp);
     SymmComponent c;
-    c.coef = take_rotation_terms(io, listing, comp, len);
+    c.coef = take_rotation_terms(io, comp, len);
     std::string rest = pad(comp, comptext);
     if (trimmed_length(rest) == 0) {
         c.trn = 0.0f;
@@ -218,21 +217,21 @@ SymmComponent parse_symm_component(Io& io, int listing, std::string& comp, int l
     return c;
 }
 
-Vec3f take_rotation_terms(Io& io, int listing, std::string& comp, int len) {
+Vec3f take_rotation_terms(Io& io, std::string& comp, int len) {
     std::size_t n = static_cast<std::size_t>(len > 0 ? len : 0);
     static const char axes[3] = {'X', 'Y', 'Z'};
     Vec3f coef{};
     // Signed terms first, so that a bare letter is met only when it carries no sign.
     for (int j = 0; j < 3; ++j)
-        if (take_term(io, listing, comp, n, std::string("+") + axes[j])) coef[j] = 1.0f;
+        if (take_term(io, comp, n, std::string("+") + axes[j])) coef[j] = 1.0f;
     for (int j = 0; j < 3; ++j)
-        if (take_term(io, listing, comp, n, std::string("-") + axes[j])) coef[j] = -1.0f;
+        if (take_term(io, comp, n, std::string("-") + axes[j])) coef[j] = -1.0f;
     for (int j = 0; j < 3; ++j)
-        if (take_term(io, listing, comp, n, std::string(1, axes[j]))) coef[j] = 1.0f;
+        if (take_term(io, comp, n, std::string(1, axes[j]))) coef[j] = 1.0f;
     return coef;
 }
 
-void write_symm_line(Io& io, int channel, const Symmetry& s, int n) {
+void write_symm_line(Io& io, const Symmetry& s, int n) {
     std::string line;
     int pos = 0;
     for (int k = 0; k < 3; ++k) {
@@ -243,7 +242,8 @@ void write_symm_line(Io& io, int channel, const Symmetry& s, int n) {
         float coef[3] = {s.rotation[n][0][k], s.rotation[n][1][k], s.rotation[n][2][k]};
         append_operator_text(line, pos, coef, s.translation[n][k]);
     }
-    io.write(channel, "   SYMM" + fi(n, 3) + fx(5) + line.substr(0, static_cast<std::size_t>(pos)));
+    io.write(Files::listing,
+             "   SYMM" + fi(n, 3) + fx(5) + line.substr(0, static_cast<std::size_t>(pos)));
 }
 
 void append_operator_text(std::string& line, int& pos, const float coef[3], float trn) {
@@ -272,10 +272,10 @@ void append_operator_text(std::string& line, int& pos, const float coef[3], floa
     pos += static_cast<int>(part.size());
 }
 
-void add_lattice_centring(Io& io, int listing, int verbosity, char lattice, Symmetry& s) {
-    io.write(listing, "");
-    io.write(listing, " Non-Primitive lattice...");
-    io.write(listing, std::string(" Lattice centring type is [ ") + lattice + " ]");
+void add_lattice_centring(Io& io, int verbosity, char lattice, Symmetry& s) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Non-Primitive lattice...");
+    io.write(Files::listing, std::string(" Lattice centring type is [ ") + lattice + " ]");
 
     static const Vec3f c{0.5f, 0.5f, 0.0f}, a{0.0f, 0.5f, 0.5f}, b{0.5f, 0.0f, 0.5f},
         i{0.5f, 0.5f, 0.5f};
@@ -295,10 +295,10 @@ void add_lattice_centring(Io& io, int listing, int verbosity, char lattice, Symm
         }
     }
     int points = static_cast<int>(vecs.size()) + 1;
-    io.write(listing, " Number of lattice points per cell = " + fi(points, 1));
+    io.write(Files::listing, " Number of lattice points per cell = " + fi(points, 1));
 
     int n0 = s.count;
-    check_room(io, listing, "Nonp", n0 * points);
+    check_room(io, "Nonp", n0 * points);
     for (const Vec3f& v : vecs) {
         for (int j = 1; j <= n0; ++j) {
             ++s.count;
@@ -307,9 +307,9 @@ void add_lattice_centring(Io& io, int listing, int verbosity, char lattice, Symm
         }
     }
     fold_translations(s, s.count);
-    io.write(listing, "");
-    io.write(listing, " Symmetry operations after applying the lattice centering:");
-    list_symmetry_operators(io, listing, verbosity, s);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Symmetry operations after applying the lattice centering:");
+    list_symmetry_operators(io, verbosity, s);
 }
 
 void fold_translations(Symmetry& s, int count) {
@@ -318,9 +318,9 @@ void fold_translations(Symmetry& s, int count) {
             if (t >= 1.0f || t <= -1.0f) t = t - std::trunc(t);
 }
 
-void add_inversion_partners(Io& io, int listing, Symmetry& s) {
+void add_inversion_partners(Io& io, Symmetry& s) {
     int n0 = s.count;
-    check_room(io, listing, "AddCentSymm", 2 * n0);
+    check_room(io, "AddCentSymm", 2 * n0);
     for (int j = 1; j <= n0; ++j) {
         int n = n0 + j;
         // The operator after the inversion through the origin: its translation is kept.
@@ -329,32 +329,34 @@ void add_inversion_partners(Io& io, int listing, Symmetry& s) {
         s.translation[n] = s.translation[j];
     }
     s.count = 2 * n0;
-    io.write(listing, "");
-    io.write(listing, " Symmetry operations with Center of Symmetry applied: " + fi(s.count, 4));
+    io.write(Files::listing, "");
+    io.write(Files::listing,
+             " Symmetry operations with Center of Symmetry applied: " + fi(s.count, 4));
     for (int n = 1; n <= s.count; ++n) {
-        io.write(listing, "");
-        io.write(listing, " SYMM " + fi(n, 4));
-        for (int j = 0; j < 3; ++j) io.write(listing, matrix_line(s, n, j));
+        io.write(Files::listing, "");
+        io.write(Files::listing, " SYMM " + fi(n, 4));
+        for (int j = 0; j < 3; ++j) io.write(Files::listing, matrix_line(s, n, j));
     }
 }
 
-void list_symmetry_operators(Io& io, int channel, int verbosity, const Symmetry& s) {
-    io.write(channel, "");
-    io.write(channel, " Number of symmetry operations = " + fi(s.count, 4));
+void list_symmetry_operators(Io& io, int verbosity, const Symmetry& s) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Number of symmetry operations = " + fi(s.count, 4));
     if (verbosity < 2) return;
     for (int n = 1; n <= s.count; ++n) {
-        io.write(channel, "");
-        io.write(channel, " SYMM " + fi(n, 2));
-        for (int j = 0; j < 3; ++j) io.write(channel, matrix_line(s, n, j));
+        io.write(Files::listing, "");
+        io.write(Files::listing, " SYMM " + fi(n, 2));
+        for (int j = 0; j < 3; ++j) io.write(Files::listing, matrix_line(s, n, j));
     }
 }
 
-void list_lattice(Io& io, int listing, char lattice, bool centric) {
-    io.write(listing, "");
-    io.write(listing, std::string(" Lattice type : ") + lattice);
-    io.write(listing, std::string(" Lattice is ") + (centric ? "CentroSymmetric" : "Acentric"));
-    io.write(listing, "");
-    io.write(listing, " Symmetry operations : ");
+void list_lattice(Io& io, char lattice, bool centric) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, std::string(" Lattice type : ") + lattice);
+    io.write(Files::listing,
+             std::string(" Lattice is ") + (centric ? "CentroSymmetric" : "Acentric"));
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Symmetry operations : ");
 }
 
 }  // namespace kova

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/instructions.hpp"
@@ -25,8 +26,7 @@ namespace kova {
 namespace {
 
 // Next raw record of the parameter file, no comment test; end of file is unguarded.
-std::string raw_record(Io& io, const char* what) {
-    InFile& f = io.in(Files::xd_parameters_input);
+std::string raw_record(InFile& f, const char* what) {
     std::string rec;
     if (!f.read(rec))
         fault(f.name(), f.recno() + 1, std::string("end of file while reading ") + what);
@@ -34,40 +34,36 @@ std::string raw_record(Io& io, const char* what) {
 }
 
 // n reals in free format from the next record(s), as a list-directed read of the unit does.
-void read_reals(Io& io, float* v, int n, const char* what) {
+void read_reals(InFile& f, float* v, int n, const char* what) {
     int got = 0;
     while (got < n) {
-        std::string rec = raw_record(io, what);
+        std::string rec = raw_record(f, what);
         ListReader lr(rec);
         while (got < n) {
             ReadStatus st = lr.get(v[got]);
             if (st == ReadStatus::end) break;
-            if (st == ReadStatus::error) {
-                InFile& f = io.in(Files::xd_parameters_input);
+            if (st == ReadStatus::error)
                 fault(
                     f.name(), f.recno(),
                     std::string("expected numbers for ") + what + ", found \"" + trim(rec) + "\"");
-            }
             ++got;
         }
     }
 }
 
 // Integers from the numbers of one line; unguarded.
-void read_ints(Io& io, const std::string& line, int* v, int n, const char* what) {
+void read_ints(const InFile& f, const std::string& line, int* v, int n, const char* what) {
     ListReader lr(line);
     for (int k = 0; k < n; ++k) {
-        if (lr.get(v[k]) != ReadStatus::ok) {
-            InFile& f = io.in(Files::xd_parameters_input);
+        if (lr.get(v[k]) != ReadStatus::ok)
             fault(f.name(), f.recno(),
                   std::string("expected ") + std::to_string(n) + " integers for " + what +
                       ", found \"" + trim(line) + "\"");
-        }
     }
 }
 
 // Passes over the next record not beginning with "!".
-void skip_noncomment(Io& io, int listing) { read_xd_record(io, listing, Files::xd_parameters_input); }
+void skip_noncomment(Io& io, InFile& f) { read_xd_record(io, f); }
 
 // The next non-comment line of the parameter file, split: its text words, and the numbers
 // left in it.
@@ -75,9 +71,9 @@ struct XdLine {
     TextWords words;
     std::string numbers;
 };
-XdLine read_split_line(Io& io, int listing) {
+XdLine read_split_line(Io& io, InFile& f) {
     XdLine line;
-    line.numbers = read_xd_record(io, listing, Files::xd_parameters_input);
+    line.numbers = read_xd_record(io, f);
     line.words = split_text_words(line.numbers);
     return line;
 }
@@ -89,9 +85,8 @@ struct MasterLattice {
 };
 
 // The cell and the lattice of the master file.
-MasterLattice read_master(Io& io, int listing, std::array<float, 6>& cell) {
+MasterLattice read_master(Io& io, InFile& f, std::array<float, 6>& cell) {
     MasterLattice lat;
-    InFile& f = io.in(Files::xd_master_input);
     std::string rec;
     while (f.read(rec)) {
         std::string line = pad(rec, line_length);
@@ -104,12 +99,11 @@ MasterLattice read_master(Io& io, int listing, std::array<float, 6>& cell) {
                 fault(f.name(), f.recno(),
                       "expected six cell constants, found \"" + trim(rec) + "\"");
         } else if (line.compare(0, 5, "LATT ") == 0) {
-            const auto [a, b] = find_word_columns(io, listing, line, 2);
+            const auto [a, b] = find_word_columns(io, line, 2);
             if (line.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)) ==
                 "A")
                 lat.centric = false;
-            char c =
-                line[static_cast<std::size_t>(find_word_columns(io, listing, line, 3).first - 1)];
+            char c = line[static_cast<std::size_t>(find_word_columns(io, line, 3).first - 1)];
             lat.lattice = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
         }
     }
@@ -129,45 +123,43 @@ std::string why_not_opened(const Io& io, const Options& options, const std::stri
 
 // The master file: cell, lattice and operators, as the listing shows them, then the cell
 // matrices.
-void read_crystal_data(Io& io, Records& r, const std::string& master_name) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " Reading data from XD master file: " + pad_uncut(master_name, 60));
-    const auto& c = r.structure.cell.parameters;
-    const MasterLattice lat = read_master(io, out, r.structure.cell.parameters);
-    io.write(out, "");
-    io.write(out, " Cell parameters: " + ff(c[0], 10, 3) + ff(c[1], 10, 3) + ff(c[2], 10, 3) +
-                      ff(c[3], 8, 2) + ff(c[4], 8, 2) + ff(c[5], 8, 2));
-    list_lattice(io, out, lat.lattice, lat.centric);
-    Symmetry& symmetry = r.structure.symmetry;
-    read_symmetry(io, out, Files::xd_master_input, symmetry);
-    if (lat.centric) add_inversion_partners(io, out, symmetry);
-    if (lat.lattice != 'P')
-        add_lattice_centring(io, out, r.options.verbosity, lat.lattice, symmetry);
-    io.write(out, "");
-    io.write(out, " Final set of symmetry operations in matrix form:");
-    list_symmetry_operators(io, out, r.options.verbosity, symmetry);
-    make_cell_matrices(io, out, r.structure);
+void read_crystal_data(Io& io, InFile& master, int verbosity, Structure& structure) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Reading data from XD master file: " + pad_uncut(master.name(), 60));
+    const auto& c = structure.cell.parameters;
+    const MasterLattice lat = read_master(io, master, structure.cell.parameters);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Cell parameters: " + ff(c[0], 10, 3) + ff(c[1], 10, 3) +
+                                 ff(c[2], 10, 3) + ff(c[3], 8, 2) + ff(c[4], 8, 2) +
+                                 ff(c[5], 8, 2));
+    list_lattice(io, lat.lattice, lat.centric);
+    Symmetry& symmetry = structure.symmetry;
+    symmetry = read_symmetry(io, master);
+    if (lat.centric) add_inversion_partners(io, symmetry);
+    if (lat.lattice != 'P') add_lattice_centring(io, verbosity, lat.lattice, symmetry);
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Final set of symmetry operations in matrix form:");
+    list_symmetry_operators(io, verbosity, symmetry);
+    make_cell_matrices(io, structure);
 }
 
 // The optional header line with the version, then the model line: the model name and the
 // highest multipole level. Gives the version of the parameter file.
-int read_model(Io& io, Records& r) {
-    const int out = Files::listing;
+int read_model(Io& io, InFile& f, Structure& structure) {
     int version = 1;
-    XdLine line = read_split_line(io, out);
+    XdLine line = read_split_line(io, f);
     const bool header = line.words.is(1, "XDPARFIL");
-    if (header) read_ints(io, line.numbers, &version, 1, "the file version");
-    io.write(out, "");
-    io.write(out, " XD parameter file version = " + fi(version, 4));
+    if (header) read_ints(f, line.numbers, &version, 1, "the file version");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " XD parameter file version = " + fi(version, 4));
     // A header line is passed over whatever version it names.
-    if (header) line = read_split_line(io, out);
-    r.structure.model_name = pad(line.words.at(1), 20);
+    if (header) line = read_split_line(io, f);
+    structure.model_name = pad(line.words.at(1), 20);
     std::array<int, 4> levels{};
-    read_ints(io, line.numbers, levels.data(), 4, "the model line");
-    io.write(out, "");
-    io.write(out, " Maximum level of multipole expansion = " + fi(levels[0], 4));
-    io.write(out, " Model name = " + r.structure.model_name);
+    read_ints(f, line.numbers, levels.data(), 4, "the model line");
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Maximum level of multipole expansion = " + fi(levels[0], 4));
+    io.write(Files::listing, " Model name = " + structure.model_name);
     return version;
 }
 
@@ -179,16 +171,16 @@ struct XdLimits {
     int dummies = 0;     // the 22nd
 };
 
-XdLimits read_limits(Io& io, int listing, int version) {
+XdLimits read_limits(Io& io, InFile& f, int version) {
     std::array<int, 22> limit{};
     // the LIMITS and USAGE lines name their numbers: split first, read what stays
-    XdLine line = read_split_line(io, listing);
+    XdLine line = read_split_line(io, f);
     if (version == 2) {
-        read_ints(io, line.numbers, limit.data(), 8, "the LIMITS line");
-        line = read_split_line(io, listing);
-        read_ints(io, line.numbers, limit.data() + 8, 14, "the USAGE line");
+        read_ints(f, line.numbers, limit.data(), 8, "the LIMITS line");
+        line = read_split_line(io, f);
+        read_ints(f, line.numbers, limit.data() + 8, 14, "the USAGE line");
     } else {
-        read_ints(io, line.numbers, limit.data(), 22, "the limits");
+        read_ints(f, line.numbers, limit.data(), 22, "the limits");
     }
     return {limit[8], limit[11], limit[21]};
 }
@@ -209,13 +201,13 @@ struct XdAtomLine {
 // The next line that reads as an atom line; a line that does not is passed over. The numbers
 // are read into the same places line after line: a value a line leaves out (a null value,
 // or one after a "/") is the one the line before it gave.
-XdAtomLine read_atom_line(Io& io, int listing) {
+XdAtomLine read_atom_line(Io& io, InFile& f) {
     std::array<int, 11> integers{};
     std::array<float, 4> values{};
     for (;;) {
-        XdLine line = read_split_line(io, listing);
+        XdLine line = read_split_line(io, f);
         XdAtomLine atom;
-        atom.record = io.in(Files::xd_parameters_input).recno();
+        atom.record = f.recno();
         atom.label = std::string(line.words.at(1));
         ListReader lr(line.numbers);
         bool ok = true;
@@ -233,30 +225,28 @@ XdAtomLine read_atom_line(Io& io, int listing) {
 
 // Atom i: its line, the six U values and the records after them that the reader passes over
 // (the anharmonic terms, the multipole lines).
-void read_atom(Io& io, Records& r, int i) {
-    const int out = Files::listing;
-    Structure& s = r.structure;
-    const XdAtomLine atom = read_atom_line(io, out);
+void read_atom(Io& io, InFile& f, int i, Structure& s) {
+    const XdAtomLine atom = read_atom_line(io, f);
     s.label[i] = pad(atom.label, 8);
     place_atom(s, i, atom.frac);
     s.occupancy[i] = atom.occupancy;
     s.adp_order[i] = atom.adp_order;
     s.scattering_table[i] = atom.scattering_table;
-    read_reals(io, s.uij[i].data(), 6, "the displacement parameters");
+    read_reals(f, s.uij[i].data(), 6, "the displacement parameters");
     int extra = atom.adp_order == 3 ? 2 : (atom.adp_order == 4 ? 5 : 0);
-    for (int k = 0; k < extra; ++k) raw_record(io, "the anharmonic displacement parameters");
+    for (int k = 0; k < extra; ++k) raw_record(f, "the anharmonic displacement parameters");
     s.atomic_number[i] = atomic_number(s.label[i].substr(0, 2));
     s.multipole_level[i] = s.atomic_number[i] == 1 ? 2 : 4;
     std::string rec = fi(i, 4) + "   " + s.label[i] + "  " + fi(s.atomic_number[i], 3) + "   " +
                       fi(atom.adp_order, 8) + "     " + fi(atom.scattering_table, 8);
     io.write(terminal, rec);
-    io.write(out, rec);
+    io.write(Files::listing, rec);
     // 1 line for levels 0-2, 2 for level 3, 3 for level 4
     const long long level = atom.multipole_level;
     const long long multipole_lines = (level * (level + 2) + 1) / 10 + 1;
-    for (long long k = 0; k < multipole_lines; ++k) skip_noncomment(io, out);
+    for (long long k = 0; k < multipole_lines; ++k) skip_noncomment(io, f);
     if (!finite(s.frac[i]) || !finite(s.cart[i]))
-        fault(io.in(Files::xd_parameters_input).name(), atom.record,
+        fault(f.name(), atom.record,
               "the coordinates of atom " + std::to_string(i) + " (" + trim(s.label[i]) +
                   ") are not finite numbers in single precision");
 }
@@ -276,34 +266,33 @@ void collect_atom_types(Structure& t) {
 }
 
 // The parameter file: model, limits, atoms and free variables.
-void read_parameters(Io& io, Records& r, const std::string& parameter_name) {
-    const int out = Files::listing;
-    io.write(out, "");
-    io.write(out, " Reading data from XD parameter file: " + pad_uncut(parameter_name, 60));
-    const int version = read_model(io, r);
-    const XdLimits limits = read_limits(io, out, version);
+void read_parameters(Io& io, InFile& f, Structure& structure) {
+    io.write(Files::listing, "");
+    io.write(Files::listing, " Reading data from XD parameter file: " + pad_uncut(f.name(), 60));
+    const int version = read_model(io, f, structure);
+    const XdLimits limits = read_limits(io, f, version);
     const int nat = std::max(limits.atoms, 0);
-    r.structure.atom_count = nat;
-    io.write(out, " Number of atoms in XD parameter file = " + fi(limits.atoms, 4));
-    io.write(out, " Number kappa sets = " + fi(limits.kappa_sets, 4));
+    structure.atom_count = nat;
+    io.write(Files::listing, " Number of atoms in XD parameter file = " + fi(limits.atoms, 4));
+    io.write(Files::listing, " Number kappa sets = " + fi(limits.kappa_sets, 4));
     if (limits.atoms > max_atoms) fatal_error(io, "ReadXD", "Too many atoms");
-    r.ensure_atoms(nat);
+    size_atom_slots(structure, nat);
 
     const std::string head = " NO.   ATOM      AT.NO.   ORDER_OF_U     iSFT";
-    io.write(out, "");
-    io.write(out, head);
+    io.write(Files::listing, "");
+    io.write(Files::listing, head);
     io.write(terminal, "");
     io.write(terminal, head);
     // counted wide: a dummy count near the top of int must not overflow
     for (long long k = 0; k < static_cast<long long>(limits.dummies) + 2; ++k)
-        raw_record(io, "the dummy-atom records");
-    for (int i = 1; i <= nat; ++i) read_atom(io, r, i);
-    for (int k = 0; k < limits.kappa_sets; ++k) skip_noncomment(io, out);
+        raw_record(f, "the dummy-atom records");
+    for (int i = 1; i <= nat; ++i) read_atom(io, f, i, structure);
+    for (int k = 0; k < limits.kappa_sets; ++k) skip_noncomment(io, f);
 
-    float* free_var = r.structure.free_var.data();
-    read_reals(io, free_var + 2, 7, "the free variables");
-    read_reals(io, free_var + 9, 1, "the free variables");
-    read_reals(io, free_var + 1, 1, "the free variables");
+    float* free_var = structure.free_var.data();
+    read_reals(f, free_var + 2, 7, "the free variables");
+    read_reals(f, free_var + 9, 1, "the free variables");
+    read_reals(f, free_var + 1, 1, "the free variables");
 }
 
 // The old master file as the copy reads it: record by record into a 200-character buffer.
@@ -376,8 +365,7 @@ XdMasterCopy select_master_copy(const InFile& master) {
     return copy;
 }
 
-std::string read_xd_record(Io& io, int listing, int unit) {
-    InFile& f = io.in(unit);
+std::string read_xd_record(Io& io, InFile& f) {
     std::string rec;
     do {
         if (!f.read(rec)) fatal_error(io, "ReadXD", "Error reading XD parameter file");
@@ -387,32 +375,35 @@ std::string read_xd_record(Io& io, int listing, int unit) {
     return line;
 }
 
-void read_xd(Io& io, Records& r, const std::string& master_file,
-             const std::string& parameter_file) {
-    const int out = Files::listing;
-    r.structure.model_name = std::string(20, ' ');
+Structure read_xd(Io& io, const std::string& master_file, const std::string& parameter_file,
+                  const Records& run) {
+    Structure structure;
+    size_atom_slots(structure, 0);
+    structure.model_name = std::string(20, ' ');
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);
     if (!io.try_open_old(Files::xd_master_input, master_name))
         fatal_error(io, "ReadXD",
                     "Error opening XD master file" + master_name +
-                        why_not_opened(io, r.options, master_name, "master file (first name)"));
+                        why_not_opened(io, run.options, master_name, "master file (first name)"));
     if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
-        fatal_error(io, "ReadXD",
-                    "Error opening XD parameter file " + parameter_name +
-                        why_not_opened(io, r.options, parameter_name,
-                                       "parameter file (second name)"));
-    read_crystal_data(io, r, master_name);
-    read_parameters(io, r, parameter_name);
-    collect_atom_types(r.structure);
-    list_atom_types(io, r);
-    set_occupancy_flags(r.structure);
-    list_atoms(io, r.structure, out);
+        fatal_error(
+            io, "ReadXD",
+            "Error opening XD parameter file " + parameter_name +
+                why_not_opened(io, run.options, parameter_name, "parameter file (second name)"));
+    InFile& master = io.in(Files::xd_master_input);
+    read_crystal_data(io, master, run.options.verbosity, structure);
+    read_parameters(io, io.in(Files::xd_parameters_input), structure);
+    collect_atom_types(structure);
+    list_atom_types(io, structure, run);
+    set_occupancy_flags(structure);
+    list_atoms(io, structure);
     io.close(Files::xd_parameters_input);
     // A master file that ends too early for the copy ends the run only when the copy comes to
     // the part it lacks, after the stages before it, as when the file was copied from disk.
-    r.structure.xd_master = select_master_copy(io.in(Files::xd_master_input));
+    structure.xd_master = select_master_copy(master);
     io.close(Files::xd_master_input);
+    return structure;
 }
 
 }  // namespace kova

@@ -109,7 +109,7 @@ void open_run_files(Io& io, const DirectoryLock& lock, const Leftovers& left) {
 // The instruction file. It refuses a structure or databank file that is the listing, whose
 // file is therefore opened only after it.
 void read_the_instructions(Io& io, Records& r) {
-    read_instructions(io, Files::listing, r.options, r.elements);
+    read_instructions(io, r.options, r.elements);
     // A protected earlier output stops the run before anything is computed or listed.
     for (const std::string& name : planned_outputs(r.options)) io.check_replaceable(name);
     io.open_listing(Files::listing);
@@ -122,23 +122,25 @@ int scattering_table_count(const Structure& s) {
     return count;
 }
 
-// The structure reader FORMAT chose; for SHELX input the heads of xd_kova.mas and
+// The structure reader FORMAT chose, whose structure the records take; the per-atom records of
+// the later stages get as many slots. For SHELX input the heads of xd_kova.mas and
 // mopro_kova.par follow from what it read. XD and MoPro name atoms by label, so no two may
 // share one.
 void read_structure(Io& io, Records& r) {
-    const std::string& structure_file = r.options.structure_file;
-    switch (r.options.input_format) {
-        case InputFormat::shelx:
-            read_shelx(io, r, structure_file);
-            write_xd_master_head(io, r);
-            write_mopro_cell_and_symmetry(io, r.structure.shelx_head);
-            break;
+    const Options& o = r.options;
+    switch (o.input_format) {
+        case InputFormat::shelx: r.structure = read_shelx(io, o.structure_file, r); break;
         case InputFormat::xd:
-            read_xd(io, r, r.options.xd_master_file, structure_file);
+            r.structure = read_xd(io, o.xd_master_file, o.structure_file, r);
             break;
-        case InputFormat::aim2tab: read_aim2tab(io, r, structure_file); break;
-        case InputFormat::platon: read_platon(io, r, structure_file); break;
+        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, r); break;
+        case InputFormat::platon: r.structure = read_platon(io, o.structure_file, r); break;
         case InputFormat::none: break;
+    }
+    r.ensure_atoms(r.structure.atom_count);
+    if (o.input_format == InputFormat::shelx) {
+        write_xd_master_head(io, r);
+        write_mopro_cell_and_symmetry(io, r.structure.shelx_head);
     }
     check_unique_labels(io, r);
     r.structure.table_count = scattering_table_count(r.structure);

@@ -101,8 +101,8 @@ struct Options {
     // the DATABANK name, "" when none: the open errors name it, as a name holds no blank.
     std::string word_after_input_names, word_after_databank_name;
     bool search_rings = false;  // RINGS given: the ring search runs
-    // SCALE; none until the instruction reader sets it (difference unless SCALE says otherwise)
-    PvScaling pv_scaling = PvScaling::none;
+    // SCALE; difference unless SCALE says otherwise
+    PvScaling pv_scaling = PvScaling::difference;
     bool databank = false;    // DATABANK given
     bool extend_h = false;    // Extend_H given
     bool to_xd = false;       // TOXD given: plain SHELX-to-XD conversion

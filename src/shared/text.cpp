@@ -53,9 +53,8 @@ bool is_number_word(std::string_view w) {
     return i == w.size();
 }
 
-std::optional<LogicalLine> read_logical_line(Io& io, int listing, int unit) {
-    InFile& f = io.in(unit);
-    LogicalLine line{std::string(line_length, ' '), 0};
+std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
+    LogicalLine line{std::string(line_length, ' '), 0, 0, {}};
     std::string& text = line.text;
     std::size_t column = 0;  // insertion column, 0-based
     std::string rec;
@@ -71,6 +70,8 @@ std::optional<LogicalLine> read_logical_line(Io& io, int listing, int unit) {
         if (rec[length - 1] != '\\') {
             for (std::size_t k = 0; k < length && column + k < line_length; ++k)
                 text[column + k] = rec[k];
+            line.last_record = f.recno();
+            line.last_text = std::move(rec);
             return line;
         }
         if (column + 1 + length > line_length)
@@ -88,8 +89,7 @@ int count_blank_ended_words(std::string_view line) {
     return n;
 }
 
-WordColumns find_word_columns(Io& io, int listing, std::string_view line, int n,
-                              std::string_view missing) {
+WordColumns find_word_columns(Io& io, std::string_view line, int n, std::string_view missing) {
     int count = 0;
     if (line.size() > 1) {
         for (std::size_t j = 0; j + 1 < line.size(); ++j) {
@@ -102,10 +102,10 @@ WordColumns find_word_columns(Io& io, int listing, std::string_view line, int n,
             }
         }
     }
-    stop_at_missing_word(io, listing, missing);
+    stop_at_missing_word(io, missing);
 }
 
-void stop_at_missing_word(Io& io, int listing, std::string_view missing) {
+void stop_at_missing_word(Io& io, std::string_view missing) {
     fatal_error(io, "ReadChar", "Unexpected STOP in ReadChar..." + std::string(missing));
 }
 
@@ -139,7 +139,7 @@ void lower_case(std::string& s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
 }
 
-void remove_blanks(Io& io, int listing, std::string& s) {
+void remove_blanks(Io& io, std::string& s) {
     if (s.size() > 256) fatal_error(io, "RmBlanks", "len(op).gt.len(line)");
     std::string t;
     for (char c : s)

@@ -18,14 +18,17 @@ namespace kova {
 constexpr std::size_t line_length = 255;  // the length of a line buffer of the readers
 constexpr int max_words = 40;             // text words of one line
 
-// A logical line: its records joined, 255 characters.
+// A logical line: its records joined, 255 characters. The record it ends on is kept alone too,
+// for the instructions that read their names from that record only.
 struct LogicalLine {
     std::string text;
-    int first_record = 0;  // the number of its first record, for messages
+    int first_record = 0;   // the number of its first record, for messages
+    int last_record = 0;    // the number of its last record, for messages
+    std::string last_text;  // that record alone, as a line of its own
 };
-// The next logical line of channel `unit`; nothing at end of file. A TAB of a record is read
-// as a blank. A continued line that does not fit stops the run (listing channel `listing`).
-std::optional<LogicalLine> read_logical_line(Io& io, int listing, int unit);
+// The next logical line of `f`; nothing at end of file. A TAB of a record is read as a blank.
+// A continued line that does not fit stops the run.
+std::optional<LogicalLine> read_logical_line(Io& io, InFile& f);
 
 // The text words of one line, as the word splitter takes them: the first 40, each without
 // its leading "*", cut to 8 characters and upper-cased. Words are numbered from 1.
@@ -51,15 +54,14 @@ struct TextWords {
 TextWords split_text_words(std::string& line);
 // The stop of the column finder for a word a line lacks: `missing` (which word of which
 // record, and how to give it) follows the stop's own text.
-[[noreturn]] void stop_at_missing_word(Io& io, int listing, std::string_view missing);
+[[noreturn]] void stop_at_missing_word(Io& io, std::string_view missing);
 // The first and last column (1-based) of a word of a line.
 struct WordColumns {
     int first = 0, last = 0;
 };
 // The columns of word n; stops the run when there is no such word, with `missing` (which
 // word of which record is missing, and how to give it) after the stop's own text.
-WordColumns find_word_columns(Io& io, int listing, std::string_view line, int n,
-                              std::string_view missing = {});
+WordColumns find_word_columns(Io& io, std::string_view line, int n, std::string_view missing = {});
 // The number of words of a line that a blank follows.
 int count_blank_ended_words(std::string_view line);
 // A-Z for a-z; any other character as it is.
@@ -77,7 +79,7 @@ void upper_case(std::string& s);
 void lower_case(std::string& s);
 // Removes every blank of a text, keeping its length; a text of more than 256 characters
 // stops the run.
-void remove_blanks(Io& io, int listing, std::string& s);
+void remove_blanks(Io& io, std::string& s);
 
 // How the pieces of a separator split are cased.
 enum class PieceCase { as_written, upper, lower };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/instructions.hpp"
+#include "input/fragment_lines.hpp"
 #include "shared/fatal.hpp"
 #include "shared/errors.hpp"
 #include "shared/text.hpp"
@@ -45,9 +45,8 @@ struct Rescale : test::Workspace {
                 ADD_FAILURE() << "kova.inp does not open";
                 return;
             }
-            while (auto line = read_logical_line(r.io, Files::listing, test::input_channel))
-                read_fragment_line(line->text, r.io.in(test::input_channel).recno(),
-                                   r.options.fragments);
+            while (auto line = read_logical_line(r.io, r.io.in(test::input_channel)))
+                read_fragment_line(line->text, line->last_record, r.options.fragments);
             r.io.close(test::input_channel);
         }
     }

@@ -34,7 +34,8 @@ struct Stages : test::Workspace {
 
     bool read(const std::string& file, bool rings) {
         try {
-            read_shelx(r.io, r, test::real_structure(file).string());
+            r.structure = read_shelx(r.io, test::real_structure(file).string(), r);
+            r.ensure_atoms(r.structure.atom_count);
             r.topology.list_size = r.structure.atom_count;
             if (rings) {
                 r.options.search_rings = true;

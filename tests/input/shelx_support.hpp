@@ -33,7 +33,8 @@ struct ShelxRead : Workspace, Ending {
     }
     ShelxRead& read(const std::string& name) {
         run_to_end([&] {
-            read_shelx(r.io, r, name);
+            r.structure = read_shelx(r.io, name, r);
+            r.ensure_atoms(r.structure.atom_count);
             write_xd_master_head(r.io, r);
             write_mopro_cell_and_symmetry(r.io, r.structure.shelx_head);
         });

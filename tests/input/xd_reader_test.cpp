@@ -19,7 +19,10 @@ struct Xd : test::Workspace, test::Ending {
     Xd(const std::string& mas, const std::string& par) : Workspace({.listing = true}) {
         dir.write("x.mas", mas);
         dir.write("x.inp", par);
-        run_to_end([&] { read_xd(r.io, r, "x.mas", "x.inp"); });
+        run_to_end([&] {
+            r.structure = read_xd(r.io, "x.mas", "x.inp", r);
+            r.ensure_atoms(r.structure.atom_count);
+        });
         r.io.close_all();
     }
     std::vector<std::string> listing() { return file("kova.out"); }
@@ -287,7 +290,7 @@ TEST(XdReader, AMasterFileTooShortForTheCopyEndsTheRunAtThatPart) {
 TEST(XdReader, MissingFiles) {
     test::Workspace w({.listing = true, .errors_on_terminal = true});
     test::RunRecords& r = w.r;
-    EXPECT_THROW(read_xd(r.io, r, "none.mas", "x.inp"), RunStop);
+    EXPECT_THROW(read_xd(r.io, "none.mas", "x.inp", r), RunStop);
     // The name follows the text at once, then why the file does not open.
     EXPECT_NE(w.out.str().find(" ERROR *** ReadXD *** Error opening XD master filenone.mas: "
                                "no such file\n"),

@@ -130,12 +130,11 @@ TEST(Limits, TheLogicalLineOf255Characters) {
         w.dir.write("in.txt", std::string(c.backslash - 1, 'A') + "\\\nXY\nNEXT\n");
         test::RunRecords& r = w.r;
         r.io.open_old(test::input_channel, "in.txt");
-        std::optional<LogicalLine> line =
-            read_logical_line(r.io, Files::listing, test::input_channel);
+        std::optional<LogicalLine> line = read_logical_line(r.io, r.io.in(test::input_channel));
         ASSERT_TRUE(line);
         ASSERT_EQ(line->text.size(), 255u);
         EXPECT_EQ(line->text.substr(252), c.tail) << c.backslash;
-        line = read_logical_line(r.io, Files::listing, test::input_channel);
+        line = read_logical_line(r.io, r.io.in(test::input_channel));
         ASSERT_TRUE(line);
         EXPECT_EQ(trim(line->text), "NEXT");
     }

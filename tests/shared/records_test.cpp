@@ -23,7 +23,7 @@ TEST(Records, BuiltAtTheStateARunStartsFrom) {
     EXPECT_TRUE(o.chem_constraints_h);
     EXPECT_TRUE(o.chem_constraints_other);
     EXPECT_EQ(o.input_format, InputFormat::none);
-    EXPECT_EQ(o.pv_scaling, PvScaling::none);  // the instruction reader makes it difference
+    EXPECT_EQ(o.pv_scaling, PvScaling::difference);
     EXPECT_EQ(o.rename_mode, RenameMode::all_atoms);
     struct Flag {
         const char* name;

@@ -1,0 +1,27 @@
+// One logical line of kova.inp as the keyword handlers take it: the line as written with its
+// records, its text words, and the number words left in their columns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/text.hpp"
+
+namespace kova {
+
+struct InstructionLine {
+    LogicalLine written;  // as written (TABs read as blanks), with its first and last record
+    TextWords words;
+    std::string numbers;  // the line with its text words blanked out
+    // The text words as written (star and case kept, not cut), for messages.
+    std::vector<std::string> as_written;  // 1..words.count; slot 0 unused
+};
+
+// Splits a logical line of kova.inp into its words.
+InstructionLine split_instruction_line(LogicalLine written);
+
+// A text as the messages of kova.inp quote it.
+inline std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace kova
