@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "databank/databank.hpp"
@@ -68,6 +69,139 @@ Spans merged(Spans s) {
             out.emplace_back(a, b);
     }
     return out;
+}
+
+// The atoms of each fragment 1..count that names any, as merged spans: fragments of other
+// numbers are never rescaled.
+using FragmentMembers = std::map<long long, Spans>;
+
+FragmentMembers fragment_members(const FragmentLines& lines, int atoms, int count) {
+    FragmentMembers members;
+    for (auto& [f, spans] : fragment_spans(lines, atoms)) {
+        if (f < 1 || f > count) continue;
+        Spans joined = merged(std::move(spans));
+        if (!joined.empty()) members.emplace(f, std::move(joined));
+    }
+    return members;
+}
+
+// What the fragments leave out or repeat: the rescaling keeps to its rule (each fragment
+// starts from the populations the one before left), but a user who wrote an overlap, a gap or
+// an empty fragment by mistake must hear of it.
+struct FragmentSlips {
+    // Atoms in two or more fragments, one entry per set of fragments (ascending), in the order
+    // of their first atoms.
+    std::vector<std::pair<std::vector<int>, Spans>> overlaps;
+    Spans outside;          // atoms in no fragment
+    Spans empty_fragments;  // fragments that name no atom, as spans of fragment numbers
+};
+
+// Adds atoms a..b to `to`, joining them to its last span when they follow it.
+void append_span(Spans& to, long long a, long long b) {
+    if (!to.empty() && to.back().second + 1 == a)
+        to.back().second = b;
+    else
+        to.emplace_back(a, b);
+}
+
+// One sweep over the starts and ends of every fragment's spans: between two of them the set of
+// fragments an atom is in stays the same, so no atom is looked up in any fragment.
+void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentSlips& slips) {
+    struct Edge {
+        long long at;
+        bool starts;
+        int fragment;
+    };
+    std::vector<Edge> edges;
+    for (const auto& [f, spans] : members)
+        for (const auto& [a, b] : spans) {
+            edges.push_back({a, true, static_cast<int>(f)});
+            edges.push_back({b + 1, false, static_cast<int>(f)});
+        }
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& x, const Edge& y) { return x.at < y.at; });
+    std::set<int> active;
+    std::map<std::vector<int>, std::size_t> overlap_of;
+    std::size_t e = 0;
+    for (long long at = 1; at <= atom_count;) {
+        for (; e < edges.size() && edges[e].at == at; ++e) {
+            if (edges[e].starts)
+                active.insert(edges[e].fragment);
+            else
+                active.erase(edges[e].fragment);
+        }
+        const long long next = e < edges.size() ? edges[e].at : atom_count + 1LL;
+        if (active.empty()) {
+            append_span(slips.outside, at, next - 1);
+        } else if (active.size() > 1) {
+            std::vector<int> set(active.begin(), active.end());
+            auto [it, is_new] = overlap_of.emplace(set, slips.overlaps.size());
+            if (is_new) slips.overlaps.emplace_back(std::move(set), Spans{});
+            append_span(slips.overlaps[it->second].second, at, next - 1);
+        }
+        at = next;
+    }
+}
+
+FragmentSlips find_fragment_slips(const FragmentMembers& members, int count, int atom_count) {
+    FragmentSlips slips;
+    sweep_memberships(members, atom_count, slips);
+    long long f = 1;  // the first fragment not yet seen to name an atom
+    for (const auto& [named, spans] : members) {
+        if (named > f) slips.empty_fragments.emplace_back(f, named - 1);
+        f = named + 1;
+    }
+    if (f <= count) slips.empty_fragments.emplace_back(f, count);
+    return slips;
+}
+
+// "5-10, 12 and 14-16".
+std::string joined_spans(const Spans& spans) {
+    std::string s;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        if (k > 0) s += k + 1 == spans.size() ? " and " : ", ";
+        const auto& [a, b] = spans[k];
+        s += std::to_string(a);
+        if (b > a) {
+            s += '-';
+            s += std::to_string(b);
+        }
+    }
+    return s;
+}
+
+// "1 and 2", "1, 2 and 3".
+std::string joined_fragments(const std::vector<int>& fragments) {
+    std::string s;
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        if (k > 0) s += k + 1 == fragments.size() ? " and " : ", ";
+        s += std::to_string(fragments[k]);
+    }
+    return s;
+}
+
+// " kova.inp: atom 9 is <where>: its population is <what>", or the plural for more atoms.
+std::string atoms_line(const Spans& atoms, const std::string& where, const std::string& what) {
+    const bool one = atoms.size() == 1 && atoms[0].first == atoms[0].second;
+    return std::string(" kova.inp: ") + (one ? "atom " : "atoms ") + joined_spans(atoms) +
+           (one ? " is " : " are ") + where + ": " +
+           (one ? "its population is " : "their populations are ") + what;
+}
+
+// The slips, each on one line, listing then terminal: the overlaps, the atoms in no fragment,
+// then the empty fragments, one line each.
+void write_fragment_slips(Io& io, const FragmentSlips& slips) {
+    for (const auto& [fragments, atoms] : slips.overlaps)
+        io.write_to({Files::listing, terminal},
+                    atoms_line(atoms, "in fragments " + joined_fragments(fragments),
+                               "rescaled once for each"));
+    if (!slips.outside.empty())
+        io.write_to({Files::listing, terminal},
+                    atoms_line(slips.outside, "in no fragment", "not rescaled"));
+    for (const auto& [a, b] : slips.empty_fragments)
+        for (long long f = a; f <= b; ++f)
+            io.write_to({Files::listing, terminal},
+                        " kova.inp: fragment " + std::to_string(f) + " names no atom");
 }
 
 // The fragments rescaled: 1..count of the FRAG lines when NFRAG is not 0 and there is a FRAG
@@ -236,24 +370,26 @@ void rescale_valence_populations(Io& io, Records& r) {
         io.write_to({terminal, Files::listing}, "");
         io.write_to({terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
     }
-    // The atoms of the FRAG lines are taken when the first fragment is rescaled.
-    std::optional<std::map<long long, Spans>> spans;
+    // The atoms of the FRAG lines, before the first fragment so that their slips are told
+    // first; a FRAG line that did not read stops the run at the first fragment instead.
+    FragmentMembers members;
+    if (!set.all_atoms && set.count > 0 && !lines.unreadable_atom_line) {
+        members = fragment_members(lines, r.structure.atom_count, set.count);
+        write_fragment_slips(io, find_fragment_slips(members, set.count, r.structure.atom_count));
+    }
     for (int f = 1; f <= set.count; ++f) {
         io.write_to({terminal, Files::listing}, "");
         io.write_to({terminal, Files::listing},
                     " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
-        Spans members;
+        Spans atoms;
         if (set.all_atoms) {
-            if (r.structure.atom_count >= 1) members.emplace_back(1, r.structure.atom_count);
+            if (r.structure.atom_count >= 1) atoms.emplace_back(1, r.structure.atom_count);
         } else {
-            if (!spans) {
-                if (lines.unreadable_atom_line)
-                    fatal_error(io, "rescalePv", "Error reading fragments from kova.inp");
-                spans = fragment_spans(lines, r.structure.atom_count);
-            }
-            if (auto it = spans->find(f); it != spans->end()) members = merged(it->second);
+            if (lines.unreadable_atom_line)
+                fatal_error(io, "rescalePv", "Error reading fragments from kova.inp");
+            if (auto it = members.find(f); it != members.end()) atoms = it->second;
         }
-        const FragmentPopulations fragment = fragment_populations(r, members);
+        const FragmentPopulations fragment = fragment_populations(r, atoms);
         const std::vector<PopulationCorrection> corrections =
             rescale_fragment(io, r, f, lines, fragment);
         for (std::size_t k = 0; k < fragment.atoms.size(); ++k)

@@ -1,9 +1,11 @@
 // Whole runs with the test databank: L-alanine (a real structure) with Extend_H, RINGS and
-// two fragments whose charges CHFRAG gives; the fragments a run takes from kova.inp and where
-// a fragment line that does not read stops it.
+// two fragments whose charges CHFRAG gives; the fragments a run takes from kova.inp, the lines
+// that tell of atoms in two fragments or in none and of empty fragments, and where a fragment
+// line that does not read stops it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -141,6 +143,89 @@ TEST(DatabankRun, FragmentsAsKovaInpStoodAtTheStart) {
             got.push_back(l);
     EXPECT_EQ(got, want);
     EXPECT_FALSE(has(listing, " Using ALL atoms for fragment 1 !"));
+}
+
+// Sixteen carbon atoms C1-C16 in a row along a, 2 A apart: no two are bonded.
+std::string sixteen_atoms() {
+    std::string s = "TITL sixteen carbon atoms\nCELL 0.71073 40.0 40.0 40.0 90.0 90.0 90.0\n"
+                    "LATT -1\nSFAC C\n";
+    for (int k = 1; k <= 16; ++k) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%-5s 1 %8.5f 0.10000 0.10000 11.00000 0.02000\n",
+                      test::numbered("C", k).c_str(), 0.05 * k);
+        s += line;
+    }
+    return s + "END\n";
+}
+
+// The lines " kova.inp: ..." of a text, in order.
+std::vector<std::string> fragment_notes(const std::vector<std::string>& lines) {
+    std::vector<std::string> notes;
+    for (const std::string& l : lines)
+        if (l.rfind(" kova.inp: ", 0) == 0) notes.push_back(l);
+    return notes;
+}
+
+// Whether `run` stands in `lines`, one line after the other.
+bool holds_run(const std::vector<std::string>& lines, const std::vector<std::string>& run) {
+    return std::search(lines.begin(), lines.end(), run.begin(), run.end()) != lines.end();
+}
+
+// Atoms named in two fragments, in none, and fragments that name none are told, one line each
+// on the listing and the terminal, after the method line and before the first fragment: the
+// overlaps by set of fragments, then the atoms in no fragment, then the empty fragments.
+TEST(DatabankRun, FragmentsThatOverlapLeaveAtomsOutOrNameNone) {
+    const std::string k = " kova.inp: ";
+    struct Case {
+        const char* lines;  // the fragment lines; CHFRAG 0 follows
+        int status;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"NFRAG 2\nFRAG 1 1 -10\nFRAG 2 5 -16\n", 0,
+         {k + "atoms 5-10 are in fragments 1 and 2: their populations are rescaled once for "
+              "each"}},
+        {"NFRAG 2\nFRAG 1 1 -8\nFRAG 2 10 -16\n", 0,
+         {k + "atom 9 is in no fragment: its population is not rescaled"}},
+        {"NFRAG 3\nFRAG 1 1 -8\nFRAG 2 9 -16\n", 0, {k + "fragment 3 names no atom"}},
+        // 1-4 in 1; 5 and 9 in 1, 2; 6 in 1, 2, 3; 7 in 2, 3; 8 and 14 in 2; 12 in 3; atom 20
+        // does not exist and fragment 7 is past NFRAG: 10-11, 13 and 15-16 are in none, and
+        // fragments 4 and 5 (atom 50 does not exist) name no atom
+        {"NFRAG 5\nFRAG 1 1 -6 9\nFRAG 2 5 -9 14\nFRAG 3 6 -7 12\nFRAG 1 20\nFRAG 7 10\n"
+         "FRAG 5 50\n",
+         0,
+         {k + "atoms 5 and 9 are in fragments 1 and 2: their populations are rescaled once for "
+              "each",
+          k + "atom 6 is in fragments 1, 2 and 3: its population is rescaled once for each",
+          k + "atom 7 is in fragments 2 and 3: its population is rescaled once for each",
+          k + "atoms 10-11, 13 and 15-16 are in no fragment: their populations are not rescaled",
+          k + "fragment 4 names no atom", k + "fragment 5 names no atom"}},
+        // every atom once, in fragments given out of order
+        {"NFRAG 2\nFRAG 2 9 -16\nFRAG 1 5 -8\nFRAG 1 1 -4 6\n", 0, {}},
+        {"NFRAG -1\nFRAG 1 1 -4\n", 0, {}},              // no fragment rescaled
+        {"FRAG 1 1 -4\nFRAG 2 3 -6\n", 0, {}},           // no NFRAG: all atoms as one fragment
+        {"NFRAG 3\nFRAG 1 1 -10\nFRAG 2 5 x\n", 1, {}},  // the unreadable line stops the run
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.write("c16.res", sixteen_atoms());
+        std::filesystem::copy_file(std::string(KOVA_TEST_DATA) + "/databank/kova_test.db",
+                                   dir / "kova_test.db");
+        dir.write("kova.inp", std::string("FORMAT *shelx\nINPUT c16.res\nDATABANK kova_test.db\n") +
+                                  c.lines + "CHFRAG 0\n");
+        auto res = test::run_in(dir);
+        EXPECT_EQ(res.status, c.status) << c.lines << res.err;
+        const auto listing = test::lines_of(dir.read("kova.out"));
+        const auto terminal = test::lines_of(res.out);
+        EXPECT_EQ(fragment_notes(listing), c.notes) << c.lines;
+        EXPECT_EQ(fragment_notes(terminal), c.notes) << c.lines;
+        if (c.notes.empty()) continue;
+        // in place: after the method line on the listing, before the first fragment on both
+        std::vector<std::string> listed = {" Using difference method for rescaling..."};
+        listed.insert(listed.end(), c.notes.begin(), c.notes.end());
+        listed.insert(listed.end(), {"", " ***** Rescaling Pv's in fragment =   1 *****"});
+        EXPECT_TRUE(holds_run(listing, listed)) << c.lines;
+        EXPECT_TRUE(holds_run(terminal, {listed.begin() + 1, listed.end()})) << c.lines;
+    }
 }
 
 // A fragment line that does not read stops a run only where the rescaling comes to it, after
