@@ -1,4 +1,5 @@
-// Channels: the records of an input file, and a file that a run rewrites many times.
+// Channels: the records of an input file, the blocks written to an output channel, and the
+// table of the output files' names.
 #include "shared/channels.hpp"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(InFile, RecordsOfTheText) {
 TEST(Io, WriteLinesKeepsOrderAndEmptyRecords) {
     test::TempDir dir;
     {
-        Io io;
+        test::TestIo io;
         io.bind(dir.path(), nullptr, nullptr, nullptr);
         io.create(3, "block.out");
         io.write(3, "head");
