@@ -51,7 +51,8 @@ namespace {
 std::vector<int> planned_outputs(const Options& o) {
     std::vector<int> v = {Files::plot, Files::kova_ang};
     if (o.search_rings) v.insert(v.end(), {Files::reduced_ang, Files::reduced_1_ang});
-    if (o.extend_h) v.insert(v.end(), {Files::reset_bonds, Files::const_bonds, Files::mopro_residues});
+    if (o.extend_h)
+        v.insert(v.end(), {Files::reset_bonds, Files::const_bonds, Files::mopro_residues});
     if (o.databank || o.extend_h || o.to_xd) v.push_back(Files::xd_parameters);
     if (o.extend_h && !o.to_xd) v.push_back(Files::fixedh);
     return v;

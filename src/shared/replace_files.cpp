@@ -74,8 +74,9 @@ void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
         for (const PendingFile& f : files) replaced.push_back(replace_one(dir, f, inputs, steps));
     } catch (const RunFault&) {
         for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-            if (it->had_earlier) ::rename(earlier_path(*it->file).c_str(), it->file->target.c_str());
-            else ::unlink(it->file->target.c_str());
+            const fs::path& target = it->file->target;
+            if (it->had_earlier) ::rename(earlier_path(*it->file).c_str(), target.c_str());
+            else ::unlink(target.c_str());
         }
         throw;
     }

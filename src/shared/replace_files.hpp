@@ -18,7 +18,7 @@ namespace kova {
 // An output file written under a temporary name, waiting to replace its target.
 struct PendingFile {
     std::string name;                 // the run's name for it, as messages give it
-    std::filesystem::path target;     // the file it replaces: its name's path, or where its link points
+    std::filesystem::path target;     // the file it replaces (where its link points, for a link)
     std::filesystem::path temporary;  // where its text is
     std::string suffix;               // what makes its tagged names new to the run (".Ab12Cd")
 };

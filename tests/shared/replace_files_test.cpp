@@ -98,7 +98,8 @@ TEST(ReplaceFiles, AFailureAtEveryRenamePutsEveryEarlierFileBack) {
             CountedStep rename{static_cast<int>(k), 0, ::rename};
             ReplaceSteps steps;
             steps.rename = rename.step();
-            if (!mode.links) steps.link = [](const char*, const char*) { errno = EPERM; return -1; };
+            if (!mode.links)
+                steps.link = [](const char*, const char*) { errno = EPERM; return -1; };
             try {
                 replace_files(o.dir.path(), o.files, o.inputs, steps);
                 ADD_FAILURE() << "no fault";
