@@ -20,10 +20,28 @@
 
 namespace kova::test {
 
+// The channels of a stage test, which makes and closes the output files itself, each under
+// its own name and written as it goes (in a run only the road's RunFiles may).
+class TestIo : public Io {
+public:
+    void create(int ch, const std::string& name) {
+        check_signal();
+        close(ch);
+        open_output(ch, name, path(name));
+    }
+    // Closes an output channel, writing it out, or an input channel.
+    void close(int ch) {
+        if (is_open_out(ch)) close_output(ch);
+        else Io::close(ch);
+    }
+    using Io::close_all;
+    using Io::flush_all;
+};
+
 // The records of a run together with its channels, as the stage tests hand them to the
 // routines they test (a run keeps the two apart: `run` owns the channels).
 struct RunRecords : Records {
-    Io io;
+    TestIo io;
 };
 
 // A fresh temporary directory, removed when the object goes.
@@ -152,7 +170,7 @@ inline int count_containing(const std::string& text, const std::string& part) {
 
 // An output file as the road makes it: created on `channel`, written by `write`, closed.
 template <class Write>
-void write_whole(Io& io, int channel, const std::string& name, Write&& write) {
+void write_whole(TestIo& io, int channel, const std::string& name, Write&& write) {
     io.create(channel, name);
     write();
     io.close(channel);

@@ -1,11 +1,10 @@
 // The main sequence: the road of a run, each stage once and in a fixed order. The ends of a
-// run (fatal_error, the stops with their own message, unguarded run-time errors) arrive here as
-// exceptions: the listing is ended with the reason, the files the run was writing are dropped
-// and a status is returned.
+// run (fatal_error, the stops with their own message, refusals, signals, unguarded run-time
+// errors) arrive here as one exception type, RunEnd: the listing is ended with the reason, the
+// files the run was writing are dropped and its status is returned.
 #include "main/run.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "input/shelx_reader.hpp"
 #include "input/xd_reader.hpp"
 #include "main/messages.hpp"
+#include "main/run_files.hpp"
 #include "output/complete_ang.hpp"
 #include "output/group_ang.hpp"
 #include "output/kova_ang.hpp"
@@ -46,20 +46,15 @@ namespace kova {
 
 namespace {
 
-// Every file a run may replace (the listing is written as the run goes).
-const std::vector<std::string> output_names = {
-    "xd_kova.mas", "mopro_kova.par", "con_mopro.inp", "kova.spf",   "kova.ang",
-    "group.ang",   "complete.ang",   "reduced.ang",   "reduced_1.ang", "reset.bond",
-    "const.bond",  "res_mopro.inp",  "xd_kova.inp",   "fixedH.ins"};
-
 // The files the options make sure a run writes, besides the three made before kova.inp is
 // read. group.ang and complete.ang depend on the structure and are checked when made.
-std::vector<std::string> planned_outputs(const Options& o) {
-    std::vector<std::string> v = {"kova.spf", "kova.ang"};
-    if (o.search_rings) v.insert(v.end(), {"reduced.ang", "reduced_1.ang"});
-    if (o.extend_h) v.insert(v.end(), {"reset.bond", "const.bond", "res_mopro.inp"});
-    if (o.databank || o.extend_h || o.to_xd) v.push_back("xd_kova.inp");
-    if (o.extend_h && !o.to_xd) v.push_back("fixedH.ins");
+std::vector<int> planned_outputs(const Options& o) {
+    std::vector<int> v = {Files::plot, Files::kova_ang};
+    if (o.search_rings) v.insert(v.end(), {Files::reduced_ang, Files::reduced_1_ang});
+    if (o.extend_h)
+        v.insert(v.end(), {Files::reset_bonds, Files::const_bonds, Files::mopro_residues});
+    if (o.databank || o.extend_h || o.to_xd) v.push_back(Files::xd_parameters);
+    if (o.extend_h && !o.to_xd) v.push_back(Files::fixedh);
     return v;
 }
 
@@ -95,24 +90,24 @@ void report_start(Io& io, const DirectoryLock& lock, const Leftovers& left) {
 // can tell of a file that cannot be created (its file is opened once the instructions are
 // read) and of what the run found at its start, then the XD master file and the two MoPro
 // files with their first lines.
-void open_run_files(Io& io, const DirectoryLock& lock, const Leftovers& left) {
-    io.create_listing(Files::listing, "kova.out");
+void open_run_files(Io& io, RunFiles& files, const Leftovers& left) {
+    files.create_listing();
     write_banner(io, Files::listing);
-    report_start(io, lock, left);
-    io.create(Files::xd_master, "xd_kova.mas");
-    io.create(Files::mopro_parameters, "mopro_kova.par");
+    report_start(io, files.lock(), left);
+    files.create(Files::xd_master);
+    files.create(Files::mopro_parameters);
     write_mopro_head(io);
-    io.create(Files::mopro_constraints, "con_mopro.inp");
+    files.create(Files::mopro_constraints);
     write_mopro_constraints_start(io);
 }
 
 // The instruction file. It refuses a structure or databank file that is the listing, whose
 // file is therefore opened only after it.
-void read_the_instructions(Io& io, Records& r) {
+void read_the_instructions(Io& io, RunFiles& files, Records& r) {
     read_instructions(io, r.options, r.elements);
     // A protected earlier output stops the run before anything is computed or listed.
-    for (const std::string& name : planned_outputs(r.options)) io.check_replaceable(name);
-    io.open_listing(Files::listing);
+    for (int ch : planned_outputs(r.options)) files.check_replaceable(ch);
+    files.open_listing();
 }
 
 // The number of scattering tables: the largest table of the atoms read, at least 1.
@@ -146,20 +141,20 @@ void read_structure(Io& io, Records& r) {
     r.structure.table_count = scattering_table_count(r.structure);
 }
 
-void open_plot_file(Io& io) {
-    io.create(Files::plot, "kova.spf");
+void open_plot_file(Io& io, RunFiles& files) {
+    files.create(Files::plot);
     write_plot_title(io);
 }
 
 // The working list: for crystal input with NCELLS the atoms read and the images that complete
 // their molecules (complete.ang when there are any), otherwise the atoms read.
-void make_working_list(Io& io, Records& r) {
+void make_working_list(Io& io, RunFiles& files, Records& r) {
     if (r.options.crystal_input && r.options.ncells >= 0) {
         complete_molecules(io, r);
         if (has_complete_ang(r.structure, r.topology)) {
-            io.create(Files::complete_ang, "complete.ang");
+            files.create(Files::complete_ang);
             write_complete_ang(io, r.structure, r.topology);
-            io.close(Files::complete_ang);
+            files.close(Files::complete_ang);
         }
     } else {
         r.topology.list_size = r.structure.atom_count;
@@ -168,14 +163,14 @@ void make_working_list(Io& io, Records& r) {
 
 // RINGS: the reduced connectivity table, its pictures (before the ring search reorders the
 // table) and the ring search, with the time they took.
-void search_rings(Io& io, Records& r) {
+void search_rings(Io& io, RunFiles& files, Records& r) {
     CpuClock clock;
     r.topology.reduced = reduce_connectivity(io, r);
-    io.create(Files::reduced_ang, "reduced.ang");
-    io.create(Files::reduced_1_ang, "reduced_1.ang");
+    files.create(Files::reduced_ang);
+    files.create(Files::reduced_1_ang);
     write_reduced_ang(io, r);
-    io.close(Files::reduced_ang);
-    io.close(Files::reduced_1_ang);
+    files.close(Files::reduced_ang);
+    files.close(Files::reduced_1_ang);
     find_rings(io, r);
     const CpuTimes t = clock.lap();
     const float user = static_cast<float>(t.user), sys = static_cast<float>(t.sys);
@@ -186,10 +181,10 @@ void search_rings(Io& io, Records& r) {
 }
 
 // Extend_H: the restraint files, res_mopro.inp with its head lines.
-void open_restraint_files(Io& io) {
-    io.create(Files::reset_bonds, "reset.bond");
-    io.create(Files::const_bonds, "const.bond");
-    io.create(Files::mopro_residues, "res_mopro.inp");
+void open_restraint_files(Io& io, RunFiles& files) {
+    files.create(Files::reset_bonds);
+    files.create(Files::const_bonds);
+    files.create(Files::mopro_residues);
     write_mopro_restraints_head(io);
 }
 
@@ -198,13 +193,13 @@ void open_restraint_files(Io& io) {
 // the X-H bond records and group.ang. kova.ang is made and the head of an old master file
 // copied first, so that a file that cannot be made, or an old master file too short for the
 // copy, stops the run before any atom is framed.
-void frame_analysis(Io& io, Records& r, Databank* databank) {
-    io.create(Files::kova_ang, "kova.ang");
+void frame_analysis(Io& io, RunFiles& files, Records& r, Databank* databank) {
+    files.create(Files::kova_ang);
     if (r.options.input_format == InputFormat::xd) copy_old_master_head(io, r);
     frame_all_atoms(io, r, databank);
     write_xd_master_tables(io, r);
     write_kova_ang(io, r);
-    io.close(Files::kova_ang);
+    files.close(Files::kova_ang);
     write_plot_frames(io, r);
     write_mopro_symmetry_lines(io, r);
     if (r.options.extend_h) {
@@ -212,36 +207,36 @@ void frame_analysis(Io& io, Records& r, Databank* databank) {
         write_mopro_distance_lines(io, r);
     }
     if (has_group_ang(r)) {
-        io.create(Files::group_ang, "group.ang");
+        files.create(Files::group_ang);
         write_group_ang(io, r);
-        io.close(Files::group_ang);
+        files.close(Files::group_ang);
     }
 }
 
 // Extend_H: the hydrogen ADP restraints and the end lines; the restraint files are complete.
-void close_restraint_files(Io& io, const Records& r) {
+void close_restraint_files(Io& io, RunFiles& files, const Records& r) {
     write_mopro_uratio_block(io, r);
-    io.close(Files::reset_bonds);
-    io.close(Files::const_bonds);
+    files.close(Files::reset_bonds);
+    files.close(Files::const_bonds);
     write_mopro_restraints_end(io);
-    io.close(Files::mopro_residues);
+    files.close(Files::mopro_residues);
 }
 
 // The output section's start: xd_kova.inp, the heading, and unless TOXD fixedH.ins
 // (Extend_H) and the databank statistics (DATABANK).
-void start_output_section(Io& io, const Records& r) {
-    io.create(Files::xd_parameters, "xd_kova.inp");
+void start_output_section(Io& io, RunFiles& files, const Records& r) {
+    files.create(Files::xd_parameters);
     write_output_section_heading(io);
     if (r.options.to_xd) return;
-    if (writes_fixedh(r.options)) io.create(Files::fixedh, "fixedH.ins");
+    if (writes_fixedh(r.options)) files.create(Files::fixedh);
     if (r.options.databank) write_databank_statistics(io, r);
 }
 
 // The files the output section completes.
-void close_output_section(Io& io, const Records& r) {
-    io.close(Files::mopro_constraints);
-    io.close(Files::xd_parameters);
-    if (writes_fixedh(r.options)) io.close(Files::fixedh);
+void close_output_section(RunFiles& files, const Records& r) {
+    files.close(Files::mopro_constraints);
+    files.close(Files::xd_parameters);
+    if (writes_fixedh(r.options)) files.close(Files::fixedh);
 }
 
 // DATABANK (not in a TOXD run): the valence populations are brought to the fragment charges
@@ -259,8 +254,8 @@ void make_output_slots(Records& r) {
 
 // The inputs that the run's outputs replace, each kept beside its output under a name the
 // listing and the terminal give.
-void report_kept_inputs(Io& io) {
-    for (const KeptInput& k : io.inputs_to_keep())
+void report_kept_inputs(Io& io, const RunFiles& files) {
+    for (const KeptInput& k : files.inputs_to_keep())
         io.write_to({Files::listing, terminal},
                     " " + k.output + " was read by this run and is replaced by its output: the "
                     "file read is kept as " + k.kept_as);
@@ -268,40 +263,40 @@ void report_kept_inputs(Io& io) {
 
 // The plot-file trailer, the summary of the files written and the run time. The run has then
 // finished, and its files replace those of earlier runs.
-void finish_run(Io& io, const Records& r, CpuClock& run_clock) {
+void finish_run(Io& io, RunFiles& files, const Records& r, CpuClock& run_clock) {
     write_plot_trailer(io, r);
-    io.close(Files::plot);
+    files.close(Files::plot);
     write_run_summary(io, r);
-    report_kept_inputs(io);
+    report_kept_inputs(io, files);
     write_run_time(io, run_clock.lap());
-    io.replace_outputs();  // closes every output file but the listing
-    io.close(Files::listing);
+    files.replace_outputs();  // closes every output file but the listing
+    files.close_listing();
 }
 
-void road(Io& io, Records& r, const DirectoryLock& lock) {
+void road(Io& io, RunFiles& files, Records& r) {
     CpuClock run_clock;  // the run-time line covers the whole run
     write_banner(io, terminal);
-    const Leftovers leftovers = io.clear_leftovers(output_names);
-    open_run_files(io, lock, leftovers);
-    read_the_instructions(io, r);
+    const Leftovers leftovers = files.clear_leftovers();
+    open_run_files(io, files, leftovers);
+    read_the_instructions(io, files, r);
     read_structure(io, r);
-    open_plot_file(io);
+    open_plot_file(io, files);
     std::optional<Databank> databank;
     if (r.options.databank) databank = open_databank(io, r);
-    make_working_list(io, r);
-    if (r.options.search_rings) search_rings(io, r);
-    if (r.options.extend_h) open_restraint_files(io);
+    make_working_list(io, files, r);
+    if (r.options.search_rings) search_rings(io, files, r);
+    if (r.options.extend_h) open_restraint_files(io, files);
     find_all_neighbours(io, r);
-    frame_analysis(io, r, databank ? &*databank : nullptr);
-    if (r.options.extend_h) close_restraint_files(io, r);
+    frame_analysis(io, files, r, databank ? &*databank : nullptr);
+    if (r.options.extend_h) close_restraint_files(io, files, r);
     if (has_output_section(r)) {
-        start_output_section(io, r);
+        start_output_section(io, files, r);
         if (rescales_populations(r.options)) rescale_valence_populations(io, r);
         make_output_slots(r);
         write_output_section(io, r);
-        close_output_section(io, r);
+        close_output_section(files, r);
     }
-    finish_run(io, r, run_clock);
+    finish_run(io, files, r, run_clock);
 }
 
 // The banner, and for a first argument beginning with "-h" the sample instruction file; no
@@ -315,35 +310,25 @@ void banner_only(Io& io, const std::vector<std::string>& args) {
 
 // The lines of a run that another run's lock refuses: on the terminal only, as nothing of
 // the directory may be touched.
-[[noreturn]] void refuse_second_run(Io& io, int listing, const std::filesystem::path& dir) {
+[[noreturn]] void refuse_second_run(Io& io, const std::filesystem::path& dir) {
     fatal_error(io, "Kova",
                 "Another kova run is working in " + dir.string() +
                     ": this run stops and touches no file; start it again when that run has "
                     "ended");
 }
 
-// The error lines of an output that its owner has protected. An earlier listing stays as it
-// was while the run has not yet opened its own.
-void refuse_protected_output(Io& io, int listing, const ProtectedOutput& p) {
-    io.discard_listing(listing);
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%03o", p.mode);
-    const std::string file =
-        p.target == p.name ? p.name : p.name + " (a link to " + p.target + ")";
-    write_error_lines(io, "Kova",
-                      "Output file " + file + " is read-only (mode " + mode +
-                          "): kova replaces no file its owner has protected; make it writable "
-                          "or move it away");
-    io.close(listing);
-}
-
-std::string interrupted_line(const RunInterrupted& i) {
-    const std::string name =
-        signal_name(i.signal) + " (signal " + std::to_string(i.signal) + ")";
-    if (i.files_replaced)
-        return "kova: " + name + " arrived while the finished run's files replaced the earlier "
-               "ones: they are all in place";
-    return "kova: interrupted by " + name + ": the files of earlier runs are kept";
+// The lines of a run that ended early, in the order they are written: a refusal's error lines
+// (an earlier listing staying as it was while the run has not yet opened its own), the lines
+// that end the listing, then a fault's line on standard error and the listing.
+void report_end(Io& io, RunFiles& files, const RunEnd& end) {
+    if (end.keeps_earlier_listing) files.discard_listing();
+    if (!end.refusal.empty()) write_error_lines(io, "Kova", end.refusal);
+    if (io.is_open_out(Files::listing))
+        for (const std::string& line : end.listing_lines) io.write(Files::listing, line);
+    if (!end.fault_line.empty()) {
+        io.stderr_stream() << end.fault_line << '\n';
+        if (io.is_open_out(Files::listing)) io.write(Files::listing, end.fault_line);
+    }
 }
 
 }  // namespace
@@ -352,52 +337,32 @@ int run(const std::filesystem::path& dir, const std::vector<std::string>& args, 
         std::ostream& out, std::ostream& errs, const std::optional<InjectedFailure>& failure) {
     const SignalCatcher signals;
     Io io;
-    io.bind(dir, &in, &out, &errs, OutputMode::replace_at_end, &in == &std::cin ? 0 : -1);
-    if (failure) io.inject_failure(*failure);
+    io.bind(dir, &in, &out, &errs, &in == &std::cin ? 0 : -1);
+    RunFiles files(io, failure);  // holds the lock until every file is closed
     auto r = std::make_unique<Records>();
-    const int listing = Files::listing;
-    int status = 0;
-    std::string fault_line;
-    std::optional<DirectoryLock> lock;  // held until every file is closed
+    std::optional<RunEnd> ended;
     try {
         if (!args.empty()) {
             banner_only(io, args);
         } else {
-            lock.emplace(dir, failure && failure->at == FailurePoint::lock);
-            if (lock->state() == DirectoryLock::State::taken)
-                refuse_second_run(io, listing, dir);
-            road(io, *r, *lock);
+            if (files.take_lock().state() == DirectoryLock::State::taken)
+                refuse_second_run(io, dir);
+            road(io, files, *r);
         }
-    } catch (const RunStop& s) {
+    } catch (const RunEnd& end) {
         io.stop_signal_checks();
-        status = s.status;
-        if (io.is_open_out(listing))
-            for (const std::string& line : s.listing_lines) io.write(listing, line);
-    } catch (const ProtectedOutput& p) {
-        io.stop_signal_checks();
-        status = 1;
-        refuse_protected_output(io, listing, p);
-    } catch (const RunInterrupted& i) {
-        io.stop_signal_checks();
-        status = 128 + i.signal;
-        fault_line = interrupted_line(i);
-    } catch (const RunFault& f) {
-        io.stop_signal_checks();
-        status = 2;
-        fault_line = std::string("kova: ") + f.what();
+        ended = end;
     }
-    if (!fault_line.empty()) {
-        errs << fault_line << '\n';
-        if (io.is_open_out(listing)) io.write(listing, fault_line);
-    }
+    if (ended) report_end(io, files, *ended);
     // A run that did not finish leaves the files of earlier runs as they were: close_all drops
     // what it was writing.
+    int status = ended ? ended->status : 0;
     try {
-        io.close_all();
+        files.close_all();
     } catch (const RunFault& f) {
         // The listing or the terminal could not be written; a fault already reported is not
         // reported twice.
-        if (fault_line.empty()) errs << "kova: " << f.what() << '\n';
+        if (!ended || ended->fault_line.empty()) errs << "kova: " << f.what() << '\n';
         if (status < 2) status = 2;
     }
     out.flush();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/channels.hpp"
+#include "main/run_files.hpp"
 
 namespace kova {
 

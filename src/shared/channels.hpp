@@ -1,108 +1,84 @@
-// Channels: numbered output files written through large buffers, and input files held in
-// memory as records so that readers can rewind and backspace. Channel 6 is the terminal.
+// Channels: the table of every file's channel and of the output files' names, output files
+// written through large buffers, the terminal and its prompts, and input files read whole
+// into records. Creating, replacing and dropping the run's files is the road's (RunFiles).
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shared/file_paths.hpp"
+#include "shared/in_file.hpp"
+
 namespace kova {
 
 // The channel of every file of a run, one table: inputs, each read once by its stage, and
-// outputs, each created and closed by the road of the run.
+// outputs, each created and closed by the road of the run (their names in `output_files`).
 struct Files {
     static constexpr int terminal = 6;
     static constexpr int cartesian_input = 1;        // the AIM2TAB or PLATON file
     static constexpr int xd_master_input = 11;       // the XD master file read
     static constexpr int xd_parameters_input = 12;   // the XD parameter file read
     static constexpr int instructions = 23;          // kova.inp
-    static constexpr int listing = 35;               // kova.out
-    static constexpr int const_bonds = 42;           // const.bond
-    static constexpr int reset_bonds = 43;           // reset.bond
-    static constexpr int complete_ang = 44;          // complete.ang
-    static constexpr int plot = 46;                  // kova.spf
     static constexpr int databank = 47;              // the databank file
-    static constexpr int xd_parameters = 48;         // xd_kova.inp
-    static constexpr int fixedh = 49;                // fixedH.ins
-    static constexpr int kova_ang = 52;              // kova.ang
     static constexpr int shelx_input = 57;           // the SHELX file
-    static constexpr int xd_master = 58;             // xd_kova.mas
-    static constexpr int reduced_ang = 67;           // reduced.ang
-    static constexpr int reduced_1_ang = 68;         // reduced_1.ang
-    static constexpr int group_ang = 89;             // group.ang
-    static constexpr int mopro_constraints = 443;    // con_mopro.inp
-    static constexpr int mopro_parameters = 444;     // mopro_kova.par
-    static constexpr int mopro_residues = 445;       // res_mopro.inp
+    static constexpr int listing = 35;
+    static constexpr int const_bonds = 42;
+    static constexpr int reset_bonds = 43;
+    static constexpr int complete_ang = 44;
+    static constexpr int plot = 46;
+    static constexpr int xd_parameters = 48;
+    static constexpr int fixedh = 49;
+    static constexpr int kova_ang = 52;
+    static constexpr int xd_master = 58;
+    static constexpr int reduced_ang = 67;
+    static constexpr int reduced_1_ang = 68;
+    static constexpr int group_ang = 89;
+    static constexpr int mopro_constraints = 443;
+    static constexpr int mopro_parameters = 444;
+    static constexpr int mopro_residues = 445;
 };
 
 constexpr int terminal = Files::terminal;
 
-// An input file held as its text, with the place of every record; a CR right before a line
-// feed, or right before the end of a file whose last record has no line feed, is not part of
-// a record.
-class InFile {
-public:
-    // The file `name` with its whole text, split into records, before its first record.
-    InFile(std::string name, std::string text);
-    // Next record into rec; false at end of file (rec untouched).
-    bool read(std::string& rec);
-    void rewind() { pos_ = 0; }
-    // Back one record, so that the record last read is read again.
-    void backspace() { if (pos_ > 0) --pos_; }
-    // Number of the record last read (1-based), 0 before the first read.
-    int recno() const { return static_cast<int>(pos_); }
-    bool at_end() const { return pos_ >= size(); }
-    const std::string& name() const { return name_; }
-    std::size_t size() const { return start_.size() - 1; }
-    // Record n (from 0), without its line end.
-    std::string_view record(std::size_t n) const;
-    // The whole text, whose buffer stays in place while the file is open.
-    const std::string& text() const { return text_; }
-
-private:
-    std::string name_;
-    std::string text_;
-    // Record n starts at start_[n] and ends before start_[n + 1] - 1, the place of its line
-    // feed (or the end of the text for a last record without one).
-    std::vector<std::size_t> start_;
-    std::size_t pos_ = 0;
+// An output file of a run: its channel and its name, the one place the name is written.
+struct OutputName {
+    int channel;
+    std::string_view name;
 };
 
-// How a run's output files reach their names. Written `direct`ly, a file is created under its
-// own name and written as it goes. A finished run `replace`s the files of earlier runs whole:
-// each file but the listing is written under a temporary name of its own, made exclusively
-// beside the file it replaces, and renamed over it only when the run has finished, so that a
-// run that ends otherwise leaves them as they were.
-enum class OutputMode { direct, replace_at_end };
-
-// Where a test makes an output file fail, as a full disk or a read-only directory would, or
-// the working directory's lock, as a file system without locks would.
-enum class FailurePoint { create, rename, lock };
-struct InjectedFailure {
-    std::string file;  // the output file's own name (unused for the lock)
-    FailurePoint at = FailurePoint::create;
+// The listing first (written as the run goes); then the files a finished run replaces, in the
+// order a killed run's leftovers are looked for.
+inline constexpr OutputName output_files[] = {
+    {Files::listing, "kova.out"},
+    {Files::xd_master, "xd_kova.mas"},
+    {Files::mopro_parameters, "mopro_kova.par"},
+    {Files::mopro_constraints, "con_mopro.inp"},
+    {Files::plot, "kova.spf"},
+    {Files::kova_ang, "kova.ang"},
+    {Files::group_ang, "group.ang"},
+    {Files::complete_ang, "complete.ang"},
+    {Files::reduced_ang, "reduced.ang"},
+    {Files::reduced_1_ang, "reduced_1.ang"},
+    {Files::reset_bonds, "reset.bond"},
+    {Files::const_bonds, "const.bond"},
+    {Files::mopro_residues, "res_mopro.inp"},
+    {Files::xd_parameters, "xd_kova.inp"},
+    {Files::fixedh, "fixedH.ins"},
 };
 
-// What a run found of an earlier run that was killed, and what it did with it.
-struct Leftovers {
-    std::vector<std::string> removed;   // its temporary files and the earlier files it kept
-    std::vector<std::string> replaced;  // outputs it had replaced before it was killed
-    std::vector<std::string> pending;   // outputs it had not replaced: still an earlier run's
-    std::vector<std::string> restored;  // earlier files it had moved aside, put back
-};
+// The name of an output channel's file; "" for a channel that is no output.
+std::string output_name(int channel);
 
-// An input of the run that one of its outputs replaces: the file read is kept under `kept_as`.
-struct KeptInput {
-    std::string output;   // the output's name
-    std::string kept_as;  // where the file read is kept
-};
-
+// What the run's stages are handed: they write the listing, the terminal and the open output
+// files, prompt, and read their inputs. The output files themselves are made, replaced and
+// dropped only through the run's files (RunFiles), which alone reach the protected members.
 class Io {
 public:
     // No channel open; writes to the terminal go nowhere until `bind`.
@@ -112,31 +88,18 @@ public:
     Io(const Io&) = delete;
     Io& operator=(const Io&) = delete;
 
-    // The run's working directory, standard streams and output mode (set once by `run`).
-    // `input_fd` is the descriptor behind `in` when it is the process's standard input, so
-    // that a prompt's wait can see a signal; -1 otherwise.
+    // The run's working directory and standard streams (set once by `run`). `input_fd` is the
+    // descriptor behind `in` when it is the process's standard input, so that a prompt's wait
+    // can see a signal; -1 otherwise.
     void bind(std::filesystem::path dir, std::istream* in, std::ostream* out, std::ostream* err,
-              OutputMode mode = OutputMode::direct, int input_fd = -1);
-    // Makes the creation or the rename of one output file fail (tests only).
-    void inject_failure(InjectedFailure failure) { failure_ = std::move(failure); }
+              int input_fd = -1);
     const std::filesystem::path& dir() const { return dir_; }
     std::ostream& stderr_stream() { return *err_; }
+    // Resolves a file name of the run against the working directory.
+    std::filesystem::path path(const std::string& name) const { return path_in(dir_, name); }
+    // True when the two names, resolved against the working directory, name one file.
+    bool same_file(const std::string& a, const std::string& b) const;
 
-    // "unknown": creates or replaces the file (under a temporary name when the run's files
-    // are replaced at the end); a file that cannot be created is a RunFault, an earlier file
-    // its owner has made read-only a ProtectedOutput.
-    void create(int ch, const std::string& name);
-    // A ProtectedOutput when the output `name` would replace a file its owner has made
-    // read-only (its target, when the name is a link); nothing is created.
-    void check_replaceable(const std::string& name) const;
-    // The listing: always written under its own name as the run goes, but the file is first
-    // opened when its text is first written out (`open_listing`, a flush or a close), so that
-    // a run that refuses its inputs before that leaves an earlier listing untouched.
-    void create_listing(int ch, const std::string& name);
-    // Opens the listing's file now and writes what it holds so far.
-    void open_listing(int ch);
-    // Drops a listing whose file was never opened, leaving the file alone.
-    void discard_listing(int ch);
     // Writes one record followed by a line feed on an open output channel or the terminal.
     void write(int ch, std::string_view rec);
     // Writes fixed records in turn, as write does: the set blocks of the output files.
@@ -163,67 +126,71 @@ public:
     // The open input file of a channel; a channel not open is a RunFault.
     InFile& in(int ch);
     bool is_open_in(int ch) const;
-
-    // Closes an input or output channel (no-op when not open).
+    // Closes an input channel (no-op when not open); an output channel is the run's files' to
+    // close.
     void close(int ch);
-    // Writes the buffered text of every open output file and of the terminal.
-    void flush_all();
-    // Closes every channel; when the run's files are replaced at the end and have not been,
-    // they are dropped instead.
-    void close_all();
+    // Every file the run has read, so that an output that replaces one keeps it.
+    const std::vector<FileId>& inputs_read() const { return inputs_; }
 
-    // Removes what a killed run left for the outputs `names` (its temporary files and the
-    // earlier files it kept aside) and says which outputs it had replaced. Only for a run that
-    // holds the working directory's lock, before it creates any file.
-    Leftovers clear_leftovers(const std::vector<std::string>& names);
-    // The inputs read by the run that its outputs written so far replace, each kept beside
-    // its output once the files are replaced.
-    std::vector<KeptInput> inputs_to_keep() const;
-    // A finished run: writes out the terminal, closes every output file but the listing and
-    // renames each over the file it replaces, signals held back until every file is in place
-    // or every earlier file is back. A file that cannot be written, closed or renamed is a
-    // RunFault; the files not yet renamed are then dropped.
-    void replace_outputs();
-    // A run that did not finish: closes every output file but the listing and removes what
-    // was written under temporary names, so that the files of earlier runs stay as they were.
-    void drop_outputs();
-    // True when the two names, resolved against the working directory, name one file.
-    bool same_file(const std::string& a, const std::string& b) const;
     // A RunInterrupted when a signal has arrived that has not yet ended the run.
     void check_signal();
     // The run is ending: a signal that arrives now no longer interrupts what is written.
     void stop_signal_checks() {
-        if (signal_seen_ == 0) signal_seen_ = -1;
+        if (signals_ == SignalState::watching) signals_ = SignalState::ending;
     }
 
-    // Resolves a file name of the run against the working directory.
-    std::filesystem::path path(const std::string& name) const;
+protected:
+    friend class RunFiles;
+    // Creates the output file `path` now under its own name on channel ch, written as it goes.
+    void open_output(int ch, const std::string& name, const std::filesystem::path& path);
+    // An output file already open on fp, written under the temporary name `shown_temporary`.
+    void attach_output(int ch, const std::string& name, std::FILE* fp,
+                       const std::string& shown_temporary);
+    // The listing: written under its own name as the run goes, but its file is first opened
+    // when its text is first written out (`open_listing`, a flush or a close), so that a run
+    // that refuses its inputs before that leaves an earlier listing untouched. `open_fails`
+    // makes that opening fail as a full disk would (tests only).
+    void attach_listing(int ch, const std::string& name, const std::filesystem::path& path,
+                        bool open_fails);
+    // Opens the listing's file now and writes what it holds so far.
+    void open_listing(int ch);
+    // Drops a listing whose file was never opened, leaving the file alone.
+    void discard_listing(int ch);
+    // Writes out and closes an output channel (no-op when not open); a file that cannot be
+    // written or closed is a RunFault, and a channel whose text could not be written stays
+    // open.
+    void close_output(int ch);
+    // Closes an output channel without writing out what it holds.
+    void abandon_output(int ch);
+    // Writes the buffered text of every open output file and of the terminal.
+    void flush_all();
+    // Writes out the terminal; a failure is a RunFault.
+    void flush_terminal();
+    // Closes every channel, writing out every output file, and writes out the terminal.
+    void close_all();
+    // After the files are replaced with the signals held back: a signal that arrived then
+    // ends the run now, as a RunInterrupted that says the files are in place.
+    void check_signal_held_back();
 
 private:
+    // The run notes the signals that end it while it goes, until one has ended it or the run
+    // is ending anyway.
+    enum class SignalState { watching, interrupted, ending };
     struct OutFile;
-    struct InputRead {
-        unsigned long long device = 0, inode = 0;
-    };
     std::filesystem::path dir_;
     std::istream* in_ = nullptr;
     std::ostream* out_ = nullptr;
     std::ostream* err_ = nullptr;
     int input_fd_ = -1;
-    OutputMode mode_ = OutputMode::direct;
-    unsigned new_file_mode_ = 0644;  // the mode of a new file: 0666 less the umask
-    int signal_seen_ = 0;  // the signal that ended the run once seen; -1 the run is ending
-    std::optional<InjectedFailure> failure_;
+    SignalState signals_ = SignalState::watching;
     std::map<int, std::unique_ptr<OutFile>> outs_;
-    std::vector<std::unique_ptr<OutFile>> finished_;  // closed under temporary names, to rename
-    std::vector<InputRead> inputs_;                   // every file read
+    std::map<int, std::unique_ptr<InFile>> ins_;
+    std::vector<FileId> inputs_;
     void open_file(OutFile& f);
     void write_out(OutFile& f);
-    void rename_outputs();
-    void remove_temporary(OutFile& f);
     void check_terminal();
     void wait_for_input();
-    bool is_input(const std::filesystem::path& p) const;
-    std::map<int, std::unique_ptr<InFile>> ins_;
+    void add_output(int ch, std::unique_ptr<OutFile> f);
 };
 
 }  // namespace kova

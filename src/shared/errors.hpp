@@ -1,4 +1,5 @@
-// The ways a run ends early. Thrown where the problem is found and caught once by `run`.
+// The ways a run ends early, each a RunEnd that carries the run's exit status and the lines
+// that say why. Thrown where the problem is found and caught once by `run`.
 #pragma once
 
 #include <stdexcept>
@@ -7,33 +8,49 @@
 
 namespace kova {
 
-// `fatal_error` and the stops with a message of their own: the message is already written. Status
-// 1, so that a shell loop or a batch system over many structures sees the failed run.
-struct RunStop {
+// What every early end of a run carries; `run` writes its lines and returns its status.
+struct RunEnd {
     int status = 1;
-    // A message that went to the terminal or standard error only, for the listing too, so that
-    // the listing says why the run ended.
+    // Lines for the end of the listing, when it is open: a message that went to the terminal
+    // or standard error only, so that the listing says why the run ended.
     std::vector<std::string> listing_lines;
+    // The one line of a fault, "kova: <what>": on standard error, then at the end of the
+    // listing when it is open. "" for a stop, whose message is written where it stopped.
+    std::string fault_line;
+    // The run drops its listing before the listing's file is first opened, so that an earlier
+    // listing stays as it was.
+    bool keeps_earlier_listing = false;
+    // The message of the error lines written at the end (" ERROR *** Kova *** <refusal>"), on
+    // the terminal; "" when none.
+    std::string refusal;
 };
 
-// A run-time error no routine guards against: one line "kova: <what>" on standard
-// error and status 2. `what` names the file, the record and what was wrong.
-struct RunFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// `fatal_error` and the stops with a message of their own: the message is already written.
+// Status 1, so that a shell loop or a batch system over many structures sees the failed run.
+struct RunStop : RunEnd {
+    explicit RunStop(int status = 1, std::vector<std::string> listing_lines = {});
+};
+
+// A run-time error no routine guards against: one line "kova: <what>" on standard error and
+// status 2. `what` names the file, the record and what was wrong.
+struct RunFault : RunEnd, std::runtime_error {
+    explicit RunFault(const std::string& what);
 };
 
 // A signal (INT, TERM, HUP, QUIT) ended the run: a fault, with the status a shell reports for
 // it (128 + the signal's number). `files_replaced`: it arrived while the finished run's files
 // replaced the earlier ones, which it did not interrupt.
-struct RunInterrupted {
+struct RunInterrupted : RunEnd {
+    explicit RunInterrupted(int signal, bool files_replaced = false);
     int signal = 0;
     bool files_replaced = false;
 };
 
 // An earlier output file that its owner has made read-only: the run replaces no such file and
-// stops with status 1. `name` is the run's name for it, `target` the file itself (the same, or
-// where a link of that name points), `mode` its permission bits.
-struct ProtectedOutput {
+// stops with status 1, its listing unopened. `name` is the run's name for it, `target` the
+// file itself (the same, or where a link of that name points), `mode` its permission bits.
+struct ProtectedOutput : RunEnd {
+    ProtectedOutput(std::string name, std::string target, unsigned mode);
     std::string name, target;
     unsigned mode = 0;
 };

@@ -20,8 +20,7 @@ void write_error_lines(Io& io, std::string_view routine, std::string_view messag
 
 void fatal_error(Io& io, std::string_view routine, std::string_view message) {
     write_error_lines(io, routine, message);
-    io.close(Files::listing);
-    throw RunStop{};
+    throw RunStop{};  // the run's end closes the listing
 }
 
 
@@ -45,11 +44,15 @@ bool names_the_listing(const Io& io, const std::string& name) {
 void refuse_the_listing_as_input(Io& io, const std::string& name,
                                  std::string_view what) {
     if (!names_the_listing(io, name)) return;
-    // Dropped, the listing is no longer open: the error lines go to the terminal only.
-    io.discard_listing(Files::listing);
-    fatal_error(io, "ReadInp",
-                std::string(what) + " " + trim(name) +
-                    " is the listing this run writes: rename the file or give another name");
+    // The run's end drops the listing unopened, and with it its copy of the error lines: they
+    // reach the terminal only.
+    write_error_lines(io, "ReadInp",
+                      std::string(what) + " " + trim(name) +
+                          " is the listing this run writes: rename the file or give another "
+                          "name");
+    RunStop stop;
+    stop.keeps_earlier_listing = true;
+    throw stop;
 }
 
 }  // namespace kova

@@ -13,7 +13,8 @@ namespace kova {
 // *** message" and a blank line, to the listing (when it is open) and then the terminal.
 void write_error_lines(Io& io, std::string_view routine, std::string_view message);
 
-// Writes the error lines to the listing (when it is open) and the terminal, closes the listing and ends the run with status 1.
+// Writes the error lines to the listing (when it is open) and the terminal and ends the run
+// with status 1 (the run's end closes the listing).
 [[noreturn]] void fatal_error(Io& io, std::string_view routine, std::string_view message);
 
 // What follows the open error of a structure file: why the file named cannot be read, or that

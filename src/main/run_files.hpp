@@ -1,0 +1,88 @@
+// The run's files, the road's own handle on them: the directory's lock, the clean-up of a
+// killed run, the creation and closing of every output, the check of protected outputs, the
+// replacement at the end (with the inputs it keeps) and the dropping at any other end.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shared/channels.hpp"
+#include "shared/directory_lock.hpp"
+#include "shared/leftovers.hpp"
+#include "shared/replace_files.hpp"
+
+namespace kova {
+
+// Where a test makes an output file fail, as a full disk or a read-only directory would, or
+// the working directory's lock, as a file system without locks would.
+enum class FailurePoint { create, rename, lock };
+struct InjectedFailure {
+    std::string file;  // the output file's own name (unused for the lock)
+    FailurePoint at = FailurePoint::create;
+};
+
+// Every output but the listing is written under a temporary name of its own, made exclusively
+// beside the file it replaces, and renamed over it only when the run has finished, so that a
+// run that ends otherwise leaves the files of earlier runs as they were. The listing is
+// written under its own name as the run goes. Each output is named by its channel, whose name
+// stands in `output_files`.
+class RunFiles {
+public:
+    // The files of the run that `io` writes; `failure` makes one of them fail (tests only).
+    RunFiles(Io& io, std::optional<InjectedFailure> failure);
+    // Drops what was not replaced.
+    ~RunFiles();
+    RunFiles(const RunFiles&) = delete;
+    RunFiles& operator=(const RunFiles&) = delete;
+
+    // Tries the working directory's lock once, before any file is touched; it is held until
+    // this object goes, after the last file is closed.
+    const DirectoryLock& take_lock();
+    const DirectoryLock& lock() const { return *lock_; }
+    // Removes what a killed run left beside the outputs and says what it had done.
+    Leftovers clear_leftovers() const;
+
+    // The listing, opened by its first text written out (or by open_listing).
+    void create_listing();
+    void open_listing();
+    // Writes out and closes the listing.
+    void close_listing();
+    // Drops a listing whose file was never opened, leaving an earlier listing as it was.
+    void discard_listing();
+    // Creates the output of channel ch under a temporary name; a file that cannot be created
+    // is a RunFault, an earlier file its owner has made read-only a ProtectedOutput.
+    void create(int ch);
+    // A ProtectedOutput when the output of channel ch would replace a file its owner has made
+    // read-only (its target, when the name is a link); nothing is created.
+    void check_replaceable(int ch) const;
+    // Writes out and closes an output; it then waits under its temporary name.
+    void close(int ch);
+
+    // The inputs read by the run that its outputs written so far replace, each kept beside
+    // its output once the files are replaced.
+    std::vector<KeptInput> inputs_to_keep() const;
+    // A finished run: writes out the terminal, closes every output file but the listing and
+    // renames each over the file it replaces, all or none, signals held back until then. A
+    // file that cannot be written, closed or renamed is a RunFault; the files not yet
+    // renamed are then dropped.
+    void replace_outputs();
+    // A run that did not finish: closes every output file but the listing and removes what
+    // was written under temporary names.
+    void drop_outputs();
+    // Closes every channel; outputs not replaced by then are dropped.
+    void close_all();
+
+private:
+    Io& io_;
+    std::optional<InjectedFailure> failure_;
+    unsigned new_file_mode_;
+    std::optional<DirectoryLock> lock_;
+    std::map<int, PendingFile> open_;    // outputs being written, by channel
+    std::vector<PendingFile> finished_;  // closed under temporary names, to rename
+    void check_replaceable(const std::string& name) const;
+    bool fails(const std::string& name, FailurePoint at) const;
+};
+
+}  // namespace kova

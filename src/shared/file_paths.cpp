@@ -1,0 +1,107 @@
+// Path probing through stat and the tagged names beside the outputs.
+#include "shared/file_paths.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace kova {
+
+namespace fs = std::filesystem;
+
+fs::path path_in(const fs::path& dir, const std::string& name) {
+    fs::path p(name);
+    if (p.is_absolute() || dir.empty()) return p;
+    return dir / p;
+}
+
+fs::path resolve_links(fs::path p) {
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (ec || !fs::is_symlink(st)) return p;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return p;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec1, ec2;
+    if (fs::exists(a, ec1) && fs::exists(b, ec2)) {
+        std::error_code ec;
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    auto normal = [](const fs::path& p) {
+        std::error_code ec;
+        fs::path q = fs::weakly_canonical(p, ec);
+        return ec ? fs::absolute(p, ec).lexically_normal() : q;
+    };
+    return normal(a) == normal(b);
+}
+
+bool same_inode(const fs::path& a, const fs::path& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string system_reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+EarlierFile probe_earlier_file(const fs::path& p) {
+    EarlierFile e;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return e;
+    e.exists = true;
+    e.regular = S_ISREG(st.st_mode);
+    e.mode = st.st_mode & 0777u;
+    e.id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    // Root may write any file, so the owner's write bit is what says "protected".
+    e.writable = !e.regular || ((st.st_mode & S_IWUSR) != 0 &&
+                                ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0);
+    return e;
+}
+
+namespace {
+
+std::string_view tag_text(FileTag tag) {
+    switch (tag) {
+        case FileTag::temporary: return ".kova-tmp";
+        case FileTag::earlier: return ".kova-old";
+        case FileTag::kept_input: return ".kova-input";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string tagged_name(const std::string& base, FileTag tag, std::string_view suffix) {
+    std::string name = base;
+    name += tag_text(tag);
+    name += suffix;
+    return name;
+}
+
+bool is_tagged_name(const std::string& entry, const std::string& base, FileTag tag,
+                    std::string* suffix) {
+    const std::string head = tagged_name(base, tag);
+    const bool tagged = entry == head || (entry.size() > head.size() &&
+                                          entry.compare(0, head.size(), head) == 0 &&
+                                          entry[head.size()] == '.');
+    if (tagged && suffix) *suffix = entry.substr(head.size());
+    return tagged;
+}
+
+std::string shown_tagged_name(const fs::path& dir, const std::string& name, const fs::path& target,
+                              FileTag tag, std::string_view suffix) {
+    if (target == path_in(dir, name)) return tagged_name(name, tag, suffix);
+    return tagged_name(target.string(), tag, suffix);
+}
+
+}  // namespace kova

@@ -1,0 +1,43 @@
+// The record splitter of the input files: a file's whole text with the place of every record,
+// and a cursor, so that readers can rewind and back up.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kova {
+
+// An input file held as its text, with the place of every record; a CR right before a line
+// feed, or right before the end of a file whose last record has no line feed, is not part of
+// a record.
+class InFile {
+public:
+    // The file `name` with its whole text, split into records, before its first record.
+    InFile(std::string name, std::string text);
+    // Next record into rec; false at end of file (rec untouched).
+    bool read(std::string& rec);
+    void rewind() { pos_ = 0; }
+    // Back one record, so that the record last read is read again.
+    void backspace() { if (pos_ > 0) --pos_; }
+    // Number of the record last read (1-based), 0 before the first read.
+    int recno() const { return static_cast<int>(pos_); }
+    bool at_end() const { return pos_ >= size(); }
+    const std::string& name() const { return name_; }
+    std::size_t size() const { return start_.size() - 1; }
+    // Record n (from 0), without its line end.
+    std::string_view record(std::size_t n) const;
+    // The whole text, whose buffer stays in place while the file is open.
+    const std::string& text() const { return text_; }
+
+private:
+    std::string name_;
+    std::string text_;
+    // Record n starts at start_[n] and ends before start_[n + 1] - 1, the place of its line
+    // feed (or the end of the text for a last record without one).
+    std::vector<std::size_t> start_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace kova

@@ -1,0 +1,55 @@
+// The replacement of a finished run's files: every pending file renamed over its target, all
+// together or not at all, and the inputs that an output replaces kept beside it. Free
+// functions over plain values, so that each step can be made to fail in a test.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shared/file_paths.hpp"
+
+namespace kova {
+
+// An output file written under a temporary name, waiting to replace its target.
+struct PendingFile {
+    std::string name;                 // the run's name for it, as messages give it
+    std::filesystem::path target;     // the file it replaces (where its link points, for a link)
+    std::filesystem::path temporary;  // where its text is
+    std::string suffix;               // what makes its tagged names new to the run (".Ab12Cd")
+};
+
+// The steps of the replacement that can fail in ways a test cannot provoke, handed in so that
+// a test can make them fail. The system's calls by default.
+struct ReplaceSteps {
+    std::function<int(const char*, const char*)> link = ::link;
+    std::function<int(const char*, const char*)> rename = ::rename;
+    // Called before each file is replaced; it may end the run (a test's injected failure).
+    std::function<void(const PendingFile&)> before;
+};
+
+// An input of the run that one of its outputs replaces: the file read is kept under `kept_as`.
+struct KeptInput {
+    std::string output;   // the output's name
+    std::string kept_as;  // where the file read is kept, as the user finds it
+};
+
+// Renames each file over its target, in order, with the run's signals held back. An earlier
+// file stays under a second name (linked, or moved aside where no link can be made) until
+// every new file is in place, so that a failure halfway puts every earlier file back: the
+// files are replaced all together or not at all. A failure is a RunFault; the temporaries not
+// yet renamed are then left for the caller to drop. Once all are in place, an earlier file
+// that was one of the run's `inputs` is kept as an input, the others removed.
+void replace_files(const std::filesystem::path& dir, const std::vector<PendingFile>& files,
+                   const std::vector<FileId>& inputs, const ReplaceSteps& steps = {});
+
+// The files that replace_files would keep as inputs, as the listing names them.
+std::vector<KeptInput> inputs_to_keep(const std::filesystem::path& dir,
+                                      const std::vector<PendingFile>& files,
+                                      const std::vector<FileId>& inputs);
+
+}  // namespace kova
