@@ -494,6 +494,7 @@ void read_instructions(Io& io, Options& options, Elements& elements) {
         fatal_error(io, "ReadInp",
                     "Unable to open KOVA input file kova.inp: " +
                         io.why_unreadable(instructions_name));
+    check_text_encoding(io, io.in(Files::instructions), "ReadInp");
     list_options_head(io);
     const FormatsRead formats = apply_lines(io, io.in(Files::instructions), options, elements);
     io.close(Files::instructions);

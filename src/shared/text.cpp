@@ -53,6 +53,23 @@ bool is_number_word(std::string_view w) {
     return i == w.size();
 }
 
+void check_text_encoding(Io& io, const InFile& f, std::string_view routine) {
+    switch (f.encoding()) {
+        case TextEncoding::plain:
+            return;
+        case TextEncoding::utf8_marked:
+            io.write(Files::listing,
+                     " " + f.name() + " begins with a UTF-8 byte-order mark: it is read past");
+            return;
+        case TextEncoding::utf16:
+        case TextEncoding::utf32:
+            fatal_error(io, routine,
+                        f.name() +
+                            (f.encoding() == TextEncoding::utf16 ? " is UTF-16" : " is UTF-32") +
+                            " text: save it as plain text (ASCII or UTF-8)");
+    }
+}
+
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
     LogicalLine line{std::string(line_length, ' '), 0, 0, {}};
     std::string& text = line.text;

@@ -30,6 +30,11 @@ struct LogicalLine {
 // A continued line that does not fit stops the run.
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f);
 
+// A file just opened, as its reader takes it: a UTF-8 byte-order mark (read past) gives one
+// listing line; a text saved as UTF-16 or UTF-32 stops the run, under the name of `routine`,
+// the reader that opened it.
+void check_text_encoding(Io& io, const InFile& f, std::string_view routine);
+
 // The text words of one line, as the word splitter takes them: the first 40, each without
 // its leading "*", cut to 8 characters and upper-cased. Words are numbered from 1.
 struct TextWords {
