@@ -378,7 +378,7 @@ std::string shown(const LogicalLine& line) {
 std::optional<LogicalLine> line_cut_off_at_end(const InFile& f, int after) {
     std::optional<LogicalLine> cut;
     for (auto n = static_cast<std::size_t>(after); n < f.size(); ++n) {
-        std::string rec = pad(f.record(n), line_length);
+        std::string rec(f.record(n));
         std::replace(rec.begin(), rec.end(), '\t', ' ');
         const int used = trimmed_length(rec);
         if (used == 0 || rec[0] == '!') continue;
