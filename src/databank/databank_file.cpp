@@ -338,6 +338,7 @@ Databank open_databank(Io& io, const Records& r) {
             name = trim(io.answer("the databank file name"));
         } while (name.empty());
     }
+    check_text_encoding(io, io.in(Files::databank), "ReadFile");
     Databank databank{parse_databank_file(io.in(Files::databank), Files::databank), {}, {}};
     io.close(Files::databank);
     return databank;

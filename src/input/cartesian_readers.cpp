@@ -90,6 +90,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
             "Error opening AIM2TAB output file... " + file_name +
                 why_structure_not_opened(io, file_name, run.options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
+    check_text_encoding(io, f, "ReadAim2Tab");
     Structure structure;
     size_atom_slots(structure, 0);
     std::string rec;
@@ -150,6 +151,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
             io, "ReadPlaton",
             "Error opening PLATON file " + file_name +
                 why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+    check_text_encoding(io, io.in(Files::cartesian_input), "ReadPlaton");
     io.write(Files::listing, "");
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading PLATON file : " + pad_uncut(file_name, 60));

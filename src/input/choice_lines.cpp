@@ -1,10 +1,13 @@
 // The reports of the choice lines of kova.inp: what a word is read as where it is not read as
-// written, with the record of the line and the choices on after it.
+// written, with the record of the line and the choices on after it, and the choices starred
+// where one is taken.
 #include "input/choice_lines.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "shared/format.hpp"
 
 namespace kova {
 
@@ -50,6 +53,38 @@ bool is_a_choice(const TextWords& words, int k, std::span<const Choice> choices)
                        [&](const Choice& c) { return words.is(k, c.word); });
 }
 
+// A count as the messages write it: in words up to ten.
+std::string count_in_words(std::size_t n) {
+    static constexpr const char* words[] = {"no",  "one",   "two",   "three", "four", "five",
+                                            "six", "seven", "eight", "nine",  "ten"};
+    return n < std::size(words) ? words[n] : std::to_string(n);
+}
+
+// A line of named choices that stars two or more different ones: the last is read, and the
+// line says so, listing then terminal, naming every starred choice as written.
+void report_stars(Io& io, const InstructionLine& line, std::string_view keyword,
+                  std::span<const Choice> choices, std::string_view chosen) {
+    std::vector<std::string> starred;
+    bool differ = false;
+    int first = 0;  // the first starred choice's word
+    for (int k = 2; k <= line.words.count; ++k) {
+        if (!line.words.is_starred(k) || !is_a_choice(line.words, k, choices)) continue;
+        if (first == 0) first = k;
+        differ = differ || !same_text(line.words.at(k), line.words.at(first));
+        starred.push_back(in_quotes(line.as_written[static_cast<std::size_t>(k)]));
+    }
+    if (!differ) return;
+    std::string msg = " kova.inp, record " + std::to_string(line.written.first_record) + ": ";
+    msg += keyword;
+    msg += " takes one choice and " + count_in_words(starred.size()) + " are starred, ";
+    msg += joined(starred, " and ");
+    msg += ": the last, ";
+    msg += chosen;
+    msg += ", is read";
+    io.write(Files::listing, msg);
+    io.write(terminal, msg);
+}
+
 }  // namespace
 
 void check_places(Io& io, const InstructionLine& line, std::string_view keyword,
@@ -90,6 +125,7 @@ void check_names(Io& io, const InstructionLine& line, std::string_view keyword,
     std::vector<std::string> on;
     if (!chosen.empty()) on.emplace_back(chosen);
     report_choices(io, line, keyword, "selects only the choices it names", items, on);
+    report_stars(io, line, keyword, choices, chosen);
 }
 
 void check_input_choices(Io& io, const InstructionLine& line, bool rename, bool to_xd) {

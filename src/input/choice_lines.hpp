@@ -24,8 +24,9 @@ struct Choice {
 void check_places(Io& io, const InstructionLine& line, std::string_view keyword,
                   std::span<const Choice> choices, std::span<const bool> on,
                   bool missing_switches_off);
-// A line of named choices with a starred word that is none of them; `chosen` is the name of
-// the choice in force after the line ("" for none).
+// A line of named choices with a starred word that is none of them, or with two different
+// choices starred, of which the last is read; `chosen` is the name of the choice in force
+// after the line ("" for none).
 void check_names(Io& io, const InstructionLine& line, std::string_view keyword,
                  std::span<const Choice> choices, std::string_view chosen);
 // INPUT reads RENAME and TOXD among its last two text words only: a starred one before them,

@@ -21,7 +21,13 @@ struct InstructionLine {
 // Splits a logical line of kova.inp into its words.
 InstructionLine split_instruction_line(LogicalLine written);
 
-// A text as the messages of kova.inp quote it.
-inline std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A text as the messages of kova.inp quote it. Built by appending: GCC 12 takes "\"" + text
+// for overlapping copies where it inlines it (a false -Wrestrict).
+inline std::string in_quotes(std::string_view s) {
+    std::string q(1, '"');
+    q += s;
+    q += '"';
+    return q;
+}
 
 }  // namespace kova

@@ -18,6 +18,7 @@
 #include "input/fragment_lines.hpp"
 #include "input/instruction_line.hpp"
 #include "input/options_listing.hpp"
+#include "shared/banner.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
@@ -378,7 +379,7 @@ std::string shown(const LogicalLine& line) {
 std::optional<LogicalLine> line_cut_off_at_end(const InFile& f, int after) {
     std::optional<LogicalLine> cut;
     for (auto n = static_cast<std::size_t>(after); n < f.size(); ++n) {
-        std::string rec = pad(f.record(n), line_length);
+        std::string rec(f.record(n));
         std::replace(rec.begin(), rec.end(), '\t', ' ');
         const int used = trimmed_length(rec);
         if (used == 0 || rec[0] == '!') continue;
@@ -413,6 +414,13 @@ std::optional<LogicalLine> report_cut_off(Io& io, const LogicalLine& cut) {
     return std::nullopt;
 }
 
+// A line that is exactly a line of kova's own banner: a kova.inp made from what `kova -h`
+// prints may still hold it above the sample, and it is no instruction a user wrote.
+bool is_kova_banner(const InFile& f, const LogicalLine& line) {
+    return line.first_record == line.last_record &&
+           is_banner_line(f.record(static_cast<std::size_t>(line.first_record) - 1));
+}
+
 // Every line of the file in turn; the FORMAT lines read.
 FormatsRead apply_lines(Io& io, InFile& f, Options& options, Elements& elements) {
     FormatsRead formats;
@@ -424,6 +432,7 @@ FormatsRead apply_lines(Io& io, InFile& f, Options& options, Elements& elements)
                 formats.cut_off = report_cut_off(io, *cut);
             break;
         }
+        if (is_kova_banner(f, *written)) continue;
         read_fragment_line(written->text, written->last_record, options.fragments);
         const InstructionLine line = split_instruction_line(std::move(*written));
         apply_line(io, line, options, elements, formats.lines);
@@ -494,6 +503,7 @@ void read_instructions(Io& io, Options& options, Elements& elements) {
         fatal_error(io, "ReadInp",
                     "Unable to open KOVA input file kova.inp: " +
                         io.why_unreadable(instructions_name));
+    check_text_encoding(io, io.in(Files::instructions), "ReadInp");
     list_options_head(io);
     const FormatsRead formats = apply_lines(io, io.in(Files::instructions), options, elements);
     io.close(Files::instructions);

@@ -422,7 +422,8 @@ Fractional read_isotropic(Io& io, const std::string& record, const ShelxCard& ca
     if (s.last_free == 0) {
         // The stop's own line, then the atom it refuses and where it stands.
         const std::string line = " ProcessU :: Could not find parent atom " + card.name + " (" +
-                                 s.file_name + ", record " + std::to_string(card.recno) + ")";
+                                 s.file_name + ", record " + std::to_string(card.recno) +
+                                 "): a riding atom follows its parent atom in the file";
         io.stderr_stream() << line << '\n';
         throw RunStop{1, {"", line}};
     }

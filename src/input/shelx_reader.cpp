@@ -197,6 +197,7 @@ Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
             "Error opening SHELX file... " + file_name +
                 why_structure_not_opened(io, file_name, run.options.word_after_input_names));
     InFile& f = io.in(Files::shelx_input);
+    check_text_encoding(io, f, "ReadShelx");
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading SHELX file : " + pad_uncut(file_name, 60));
 

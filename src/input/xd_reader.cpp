@@ -386,11 +386,13 @@ Structure read_xd(Io& io, const std::string& master_file, const std::string& par
         fatal_error(io, "ReadXD",
                     "Error opening XD master file" + master_name +
                         why_not_opened(io, run.options, master_name, "master file (first name)"));
+    check_text_encoding(io, io.in(Files::xd_master_input), "ReadXD");
     if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
         fatal_error(
             io, "ReadXD",
             "Error opening XD parameter file " + parameter_name +
                 why_not_opened(io, run.options, parameter_name, "parameter file (second name)"));
+    check_text_encoding(io, io.in(Files::xd_parameters_input), "ReadXD");
     InFile& master = io.in(Files::xd_master_input);
     read_crystal_data(io, master, run.options.verbosity, structure);
     read_parameters(io, io.in(Files::xd_parameters_input), structure);

@@ -1,26 +1,17 @@
+// The banner, whose lines are held in src/shared, and the sample instruction file that
+// `kova -h` prints.
 #include "main/messages.hpp"
 
 #include <string>
 
+#include "shared/banner.hpp"
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
 
 namespace kova {
 
 void write_banner(Io& io, int channel) {
-    const std::string eq = " " + std::string(71, '=');
-    const std::string dash = " " + std::string(71, '-');
-    io.write(channel, "");
-    io.write(channel, eq);
-    io.write(channel, "   PROGRAM  K O V A  -  AUTOMATIC SETUP OF THE LOCAL COORDINATE SYSTEM");
-    io.write(channel, eq);
-    io.write(channel, " Program determines the local coordinate system for each atom based on");
-    io.write(channel, std::string(16, ' ') + "connectivity and geometrical parameters");
-    io.write(channel, " In addition it provides an interface to TAVIREN LAB pseudoatom databank");
-    io.write(channel, " Sample KOVA input file (kova.inp) can be printed out with : kova -h");
-    io.write(channel, dash);
-    io.write(channel, eq);
-    io.write(channel, eq);
+    for (const std::string& line : banner_lines()) io.write(channel, line);
 }
 
 void write_sample_instructions(Io& io, int channel) {

@@ -1,5 +1,5 @@
 // The record splitter of the input files: a file's whole text with the place of every record,
-// and a cursor, so that readers can rewind and back up.
+// and a cursor, so that readers can rewind and back up; and the encoding the text was saved in.
 #pragma once
 
 #include <cstddef>
@@ -9,13 +9,23 @@
 
 namespace kova {
 
+// How a file's text was saved: plain (ASCII or UTF-8 without a mark), UTF-8 with a byte-order
+// mark (which is read past), or UTF-16 or UTF-32 (by their mark, or by the NULs between the
+// letters of a text without one), which the readers refuse.
+enum class TextEncoding { plain, utf8_marked, utf16, utf32 };
+
+// The encoding of a text, from its first bytes.
+TextEncoding text_encoding(std::string_view text);
+
 // An input file held as its text, with the place of every record; a CR right before a line
 // feed, or right before the end of a file whose last record has no line feed, is not part of
-// a record.
+// a record. A UTF-8 byte-order mark is no part of the first record.
 class InFile {
 public:
     // The file `name` with its whole text, split into records, before its first record.
     InFile(std::string name, std::string text);
+    // How the text was saved.
+    TextEncoding encoding() const { return encoding_; }
     // Next record into rec; false at end of file (rec untouched).
     bool read(std::string& rec);
     void rewind() { pos_ = 0; }
@@ -34,6 +44,7 @@ public:
 private:
     std::string name_;
     std::string text_;
+    TextEncoding encoding_ = TextEncoding::plain;
     // Record n starts at start_[n] and ends before start_[n + 1] - 1, the place of its line
     // feed (or the end of the text for a last record without one).
     std::vector<std::size_t> start_;

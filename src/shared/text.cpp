@@ -53,6 +53,23 @@ bool is_number_word(std::string_view w) {
     return i == w.size();
 }
 
+void check_text_encoding(Io& io, const InFile& f, std::string_view routine) {
+    switch (f.encoding()) {
+        case TextEncoding::plain:
+            return;
+        case TextEncoding::utf8_marked:
+            io.write(Files::listing,
+                     " " + f.name() + " begins with a UTF-8 byte-order mark: it is read past");
+            return;
+        case TextEncoding::utf16:
+        case TextEncoding::utf32:
+            fatal_error(io, routine,
+                        f.name() +
+                            (f.encoding() == TextEncoding::utf16 ? " is UTF-16" : " is UTF-32") +
+                            " text: save it as plain text (ASCII or UTF-8)");
+    }
+}
+
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
     LogicalLine line{std::string(line_length, ' '), 0, 0, {}};
     std::string& text = line.text;
@@ -60,16 +77,17 @@ std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
     std::string rec;
     while (true) {
         if (!f.read(rec)) return std::nullopt;
-        rec = pad(rec, line_length);
         // Hand-written instructions separate their words with TABs too.
         std::replace(rec.begin(), rec.end(), '\t', ' ');
         const int used = trimmed_length(rec);
         if (used == 0 || rec[0] == '!') continue;
         if (column == 0) line.first_record = f.recno();
         const auto length = static_cast<std::size_t>(used);
+        // The record is read whole, and a blank after its last word ends that word too.
+        rec = pad(rec, std::max(line_length, length + 1));
         if (rec[length - 1] != '\\') {
-            for (std::size_t k = 0; k < length && column + k < line_length; ++k)
-                text[column + k] = rec[k];
+            if (column + length >= text.size()) text.resize(column + length + 1, ' ');
+            std::copy_n(rec.begin(), length, text.begin() + static_cast<std::ptrdiff_t>(column));
             line.last_record = f.recno();
             line.last_text = std::move(rec);
             return line;

@@ -18,17 +18,24 @@ namespace kova {
 constexpr std::size_t line_length = 255;  // the length of a line buffer of the readers
 constexpr int max_words = 40;             // text words of one line
 
-// A logical line: its records joined, 255 characters. The record it ends on is kept alone too,
-// for the instructions that read their names from that record only.
+// A logical line: its records joined, at least 255 characters, and a blank after its last word.
+// The records continued with "\" fill 255 characters at most, and the record it ends on is
+// read whole; that record is kept alone too, for the instructions that read their names from
+// it only.
 struct LogicalLine {
     std::string text;
     int first_record = 0;   // the number of its first record, for messages
     int last_record = 0;    // the number of its last record, for messages
-    std::string last_text;  // that record alone, as a line of its own
+    std::string last_text;  // that record alone, whole, as a line of its own
 };
 // The next logical line of `f`; nothing at end of file. A TAB of a record is read as a blank.
-// A continued line that does not fit stops the run.
+// A continued line whose records do not fit in 255 characters stops the run.
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f);
+
+// A file just opened, as its reader takes it: a UTF-8 byte-order mark (read past) gives one
+// listing line; a text saved as UTF-16 or UTF-32 stops the run, under the name of `routine`,
+// the reader that opened it.
+void check_text_encoding(Io& io, const InFile& f, std::string_view routine);
 
 // The text words of one line, as the word splitter takes them: the first 40, each without
 // its leading "*", cut to 8 characters and upper-cased. Words are numbered from 1.

@@ -332,7 +332,8 @@ TEST(ShelxAtoms, BadAtomRecordsEndTheRun) {
         {"H1 2 0.1 0.2 0.3 11.0 -1.2\n",
          {},
          "",
-         " ProcessU :: Could not find parent atom H1 (bad.res, record 5)\n"},
+         " ProcessU :: Could not find parent atom H1 (bad.res, record 5): a riding atom follows "
+         "its parent atom in the file\n"},
         {"ABCD XYZ 1 2\n",
          {},
          "bad.res, record 5: expected the SFAC number of an atom in \"ABCD XYZ 1 2\"",

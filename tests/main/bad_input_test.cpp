@@ -332,7 +332,9 @@ TEST(BadInput, StopsEndWithStatusOne) {
         auto res = run_files(dir, {{"kova.inp", kShelxInp}, {"s.res", riding}});
         EXPECT_EQ(res.status, 1);
         // the stop's own line, then the atom refused and where it stands
-        EXPECT_EQ(res.err, " ProcessU :: Could not find parent atom C1 (s.res, record 6)\n");
+        EXPECT_EQ(res.err,
+                  " ProcessU :: Could not find parent atom C1 (s.res, record 6): a riding atom "
+                  "follows its parent atom in the file\n");
     }
     {
         test::TempDir dir;

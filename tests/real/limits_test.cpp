@@ -117,22 +117,22 @@ TEST(Limits, FortyTextWordsAndTheFortyFirst) {
     EXPECT_EQ(squeezed, numbers);
 }
 
-// A continued record whose backslash stands in column 253 leaves room for one character of
-// the next record (one blank after the backslash, then column 255); in column 254 the
-// backslash still fits but nothing of the next record does; column 255 is one past.
+// A continued record whose backslash stands in column 253 or 254 still fits in the 255
+// columns of the records continued; the record that ends the line follows after one blank and
+// is read whole past column 255, with a blank after its last word.
 TEST(Limits, TheLogicalLineOf255Characters) {
     struct Case {
         std::size_t backslash;  // its column
         std::string tail;       // the logical line from column 253 on
     };
-    for (const Case& c : {Case{253, "\\ X"}, Case{254, "A\\ "}}) {
+    for (const Case& c : {Case{253, "\\ XY "}, Case{254, "A\\ XY "}}) {
         test::Workspace w({.errors_on_terminal = true});
         w.dir.write("in.txt", std::string(c.backslash - 1, 'A') + "\\\nXY\nNEXT\n");
         test::RunRecords& r = w.r;
         r.io.open_old(test::input_channel, "in.txt");
         std::optional<LogicalLine> line = read_logical_line(r.io, r.io.in(test::input_channel));
         ASSERT_TRUE(line);
-        ASSERT_EQ(line->text.size(), 255u);
+        ASSERT_EQ(line->text.size(), 252u + c.tail.size());
         EXPECT_EQ(line->text.substr(252), c.tail) << c.backslash;
         line = read_logical_line(r.io, r.io.in(test::input_channel));
         ASSERT_TRUE(line);

@@ -82,7 +82,9 @@ TEST(LogicalLines, LongRecordsAndTheLimit) {
     Fixture f(longrec + "\n" + std::string(254, 'B') + "\\\nX\n");
     std::optional<LogicalLine> line = next_line(f);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->text, std::string(255, 'A'));
+    // a record that ends the line is read whole, with the blank that ends its last word
+    EXPECT_EQ(line->text, std::string(300, 'A') + " ");
+    EXPECT_EQ(line->last_text, line->text);
     // a backslash in column 255 does not fit
     EXPECT_THROW(next_line(f), RunStop);
     EXPECT_NE(
