@@ -242,7 +242,7 @@ void close_output_section(RunFiles& files, const Records& r) {
 // DATABANK (not in a TOXD run): the valence populations are brought to the fragment charges
 // after the databank statistics and before the first parameter record.
 bool rescales_populations(const Options& o) {
-    return o.databank && !o.to_xd && o.pv_scaling != PvScaling::none;
+    return o.databank && !o.to_xd;
 }
 
 // The writers of the output section read a slot of every atom, dummy and kappa set counted.

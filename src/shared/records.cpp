@@ -202,7 +202,6 @@ const char* pv_scaling_name(PvScaling method) {
     switch (method) {
         case PvScaling::fraction: return "fraction";
         case PvScaling::sigma: return "sigmaPv";
-        case PvScaling::none:
         case PvScaling::difference: break;
     }
     return "difference";

@@ -52,7 +52,7 @@ struct Tolerances {
 enum class InputFormat { none, shelx, xd, aim2tab, platon };
 // How SCALE rescales the valence populations of a fragment to its target: by adding the same
 // difference to each atom, by one factor, or by differences in proportion to sigma(Pv).
-enum class PvScaling { none, difference, fraction, sigma };
+enum class PvScaling { difference, fraction, sigma };
 
 // How RENAME numbers the SHELX atoms.
 enum class RenameMode {
@@ -426,7 +426,7 @@ float covalent_radius(const Records& r, int z);
 // The atomic number of an element symbol (0 when none matches).
 int atomic_number(std::string_view symbol);
 
-// The name of a scaling method in the listing ("difference" also when none was chosen).
+// The name of a scaling method in the listing.
 const char* pv_scaling_name(PvScaling method);
 
 }  // namespace kova
