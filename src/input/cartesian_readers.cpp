@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "input/atom_slots.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
@@ -30,14 +29,6 @@ void add_type(Structure& t, int i) {
     for (int k = 1; k <= t.type_count; ++k)
         if (t.type_atomic_number[k] == z) return;
     t.type_atomic_number[++t.type_count] = z;
-}
-
-// Atom i at a Cartesian position. Cartesian input has no cell: its fractional coordinates
-// are 0; read as crystal input, the structure's matrix gives them.
-void place_cartesian(Structure& structure, const Options& options, int i, const Cartesian& xc) {
-    structure.cart[i] = xc;
-    structure.frac[i] =
-        options.crystal_input ? structure.cell.to_fractional(xc) : Fractional{};
 }
 
 // What both readers set for a Cartesian atom besides label and coordinates.
@@ -74,7 +65,8 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
                       std::to_string(33 + 9 * k) + ", found " + shown(field));
     }
     finish_atom(structure, i);
-    place_cartesian(structure, options, i, Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
+    place_atom(structure, options.crystal_input, i,
+               Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
     if (!finite(structure.cart[i]))
         fault(f.name(), f.recno(),
               "the coordinates of atom " + std::to_string(i) + " are not finite numbers in " +
@@ -91,7 +83,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
                 why_structure_not_opened(io, file_name, run.options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     std::string rec;
     int count_rec = 0;  // record of the count line in force
     int rows = 0;       // rows of the last atom table read
@@ -110,7 +102,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
                       "the number of atoms cannot be negative, found " + shown(field));
             if (n > max_atoms) fatal_error(io, "ReadAim2Tab", "Too many atoms");
             structure.atom_count = n;
-            size_atom_slots(structure, n);
+            size_atoms(structure, n);
             count_rec = f.recno();
         } else if (key == "NO. ATOM       AT.MASS") {
             // The record under the head is passed over even when no row follows.
@@ -156,7 +148,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
 
     InFile& f = io.in(Files::cartesian_input);
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     std::string rec;
     int n = 0;
     while (f.read(rec)) {
@@ -164,7 +156,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
         const TextWords words = split_text_words(line);
         if (words.count < 1 || words.at(1) != "ATOM    ") continue;
         if (++n > max_atoms) fatal_error(io, "ReadPlaton", "Too many atoms");
-        size_atom_slots(structure, n);
+        size_atoms(structure, n);
         structure.label[n] = words.at(2);
         Cartesian xc{};
         ReadStatus st = read_list(line, xc[0], xc[1], xc[2]);
@@ -177,7 +169,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
             fault(f.name(), f.recno(),
                   "the coordinates of atom " + std::to_string(n) +
                       " are not finite numbers in single precision, found " + shown(rec));
-        place_cartesian(structure, run.options, n, xc);
+        place_atom(structure, run.options.crystal_input, n, xc);
         finish_atom(structure, n);
     }
     structure.atom_count = n;

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
@@ -461,7 +460,7 @@ void read_one_atom(Io& io, const Records& run, ShelxScan& s, const ShelxCard& ca
                    Structure& structure) {
     const int i = ++structure.atom_count;
     if (i > max_atoms) fatal_error(io, "ReadShelx", "Too many atoms");
-    size_atom_slots(structure, i);
+    size_atoms(structure, i);
     const auto k = static_cast<std::size_t>(i);
     slot(s.riding, i) = 0;
 
@@ -491,7 +490,7 @@ void read_one_atom(Io& io, const Records& run, ShelxScan& s, const ShelxCard& ca
 
 void read_atoms(Io& io, const Records& run, InFile& f, ShelxScan& s, Structure& structure) {
     // No more atoms than records: room for them at once rather than atom by atom.
-    reserve_atom_slots(structure, static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
+    reserve_atoms(structure, static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
     ShelxCard card;
     while (read_atom_card(f, s, card)) read_one_atom(io, run, s, card, structure);
     io.write(terminal, "");

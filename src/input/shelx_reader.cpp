@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/shelx_atoms.hpp"
@@ -186,7 +185,7 @@ void read_crystal_symmetry(Io& io, InFile& f, const Records& run, int latt, Stru
 
 Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     ShelxHead& head = structure.shelx_head;
     ShelxScan scan;
     scan.file_name = file_name;

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/instructions.hpp"
@@ -276,7 +275,7 @@ void read_parameters(Io& io, InFile& f, Structure& structure) {
     io.write(Files::listing, " Number of atoms in XD parameter file = " + fi(limits.atoms, 4));
     io.write(Files::listing, " Number kappa sets = " + fi(limits.kappa_sets, 4));
     if (limits.atoms > max_atoms) fatal_error(io, "ReadXD", "Too many atoms");
-    size_atom_slots(structure, nat);
+    size_atoms(structure, nat);
 
     const std::string head = " NO.   ATOM      AT.NO.   ORDER_OF_U     iSFT";
     io.write(Files::listing, "");
@@ -378,7 +377,7 @@ std::string read_xd_record(Io& io, InFile& f) {
 Structure read_xd(Io& io, const std::string& master_file, const std::string& parameter_file,
                   const Records& run) {
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     structure.model_name = std::string(20, ' ');
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);

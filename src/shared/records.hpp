@@ -412,10 +412,19 @@ std::string frame_target_label(const Structure& s, const AnalysisResults& result
 // fractional.
 Cartesian dummy_cartesian(const Records& r, int k);
 
+// Sizes the per-atom members of a structure to hold atoms 1..n (slot 0 unused): a new slot
+// starts at its initial value, slots past n are dropped. The type table keeps the slots it
+// has, as SFAC may name more types than atoms.
+void size_atoms(Structure& s, int n);
+// Room for atoms 1..n in every per-atom member of a structure, its size unchanged.
+void reserve_atoms(Structure& s, int n);
+
 // Atom i's position from its fractional coordinates; the Cartesian ones follow by the cell.
 void place_atom(Structure& s, int i, const Fractional& xf);
 // Atom i's position from its Cartesian coordinates; the fractional ones follow by the inverse
 // of the cell's matrix for crystal input, and are 0 for Cartesian input, which has no cell.
+void place_atom(Structure& s, bool crystal_input, int i, const Cartesian& xc);
+// The same for the structure of a run, whose options say which kind of input it is.
 void place_atom(Records& r, int i, const Cartesian& xc);
 
 // The element symbol of atomic number z as written in listings ("??" outside the table).
