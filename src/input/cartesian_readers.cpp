@@ -75,12 +75,12 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
 
 }  // namespace
 
-Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run) {
+Structure read_aim2tab(Io& io, const std::string& file_name, const Options& options) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
         fatal_error(
             io, "ReadAim2Tab",
             "Error opening AIM2TAB output file... " + file_name +
-                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+                why_structure_not_opened(io, file_name, options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
     Structure structure;
     size_atoms(structure, 0);
@@ -110,7 +110,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
                 fault(f.name(), f.recno() + 1,
                       "expected the line under the atom table head, found the end of the file");
             for (int i = 1; i <= structure.atom_count; ++i)
-                read_aim2tab_row(f, i, run.options, structure);
+                read_aim2tab_row(f, i, options, structure);
             rows = structure.atom_count;
         }
     }
@@ -136,12 +136,13 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
     return structure;
 }
 
-Structure read_platon(Io& io, const std::string& file_name, const Records& run) {
+Structure read_platon(Io& io, const std::string& file_name, const Options& options,
+                      const Elements& elements) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
         fatal_error(
             io, "ReadPlaton",
             "Error opening PLATON file " + file_name +
-                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+                why_structure_not_opened(io, file_name, options.word_after_input_names));
     io.write(Files::listing, "");
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading PLATON file : " + pad_uncut(file_name, 60));
@@ -169,13 +170,13 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
             fault(f.name(), f.recno(),
                   "the coordinates of atom " + std::to_string(n) +
                       " are not finite numbers in single precision, found " + shown(rec));
-        place_atom(structure, run.options.crystal_input, n, xc);
+        place_atom(structure, options.crystal_input, n, xc);
         finish_atom(structure, n);
     }
     structure.atom_count = n;
     io.close(Files::cartesian_input);
 
-    list_atom_types(io, structure, run);
+    list_atom_types(io, structure, elements);
     for (int ch : {terminal, Files::listing}) {
         io.write(ch, "");
         io.write(ch, " Total atoms read from PLATON file = " + fi(structure.atom_count, 8));
@@ -184,14 +185,15 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
     return structure;
 }
 
-void list_atom_types(Io& io, const Structure& structure, const Records& run) {
+void list_atom_types(Io& io, const Structure& structure, const Elements& elements) {
     const Structure& t = structure;
     io.write(Files::listing, "");
     io.write(Files::listing, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k)
-        io.write(Files::listing,
-                 fx(3) + "atom type = " + pad(element_symbol(run, t.type_atomic_number[k]), 2) +
-                     fx(3) + " atomic number = " + fi(t.type_atomic_number[k], 3));
+    for (int k = 1; k <= t.type_count; ++k) {
+        const int z = t.type_atomic_number[k];
+        io.write(Files::listing, fx(3) + "atom type = " + pad(element_symbol(elements, z), 2) +
+                                     fx(3) + " atomic number = " + fi(z, 3));
+    }
 }
 
 void list_atoms(Io& io, const Structure& structure) {

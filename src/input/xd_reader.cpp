@@ -375,7 +375,7 @@ std::string read_xd_record(Io& io, InFile& f) {
 }
 
 Structure read_xd(Io& io, const std::string& master_file, const std::string& parameter_file,
-                  const Records& run) {
+                  const Options& options, const Elements& elements) {
     Structure structure;
     size_atoms(structure, 0);
     structure.model_name = std::string(20, ' ');
@@ -384,17 +384,17 @@ Structure read_xd(Io& io, const std::string& master_file, const std::string& par
     if (!io.try_open_old(Files::xd_master_input, master_name))
         fatal_error(io, "ReadXD",
                     "Error opening XD master file" + master_name +
-                        why_not_opened(io, run.options, master_name, "master file (first name)"));
+                        why_not_opened(io, options, master_name, "master file (first name)"));
     if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
         fatal_error(
             io, "ReadXD",
             "Error opening XD parameter file " + parameter_name +
-                why_not_opened(io, run.options, parameter_name, "parameter file (second name)"));
+                why_not_opened(io, options, parameter_name, "parameter file (second name)"));
     InFile& master = io.in(Files::xd_master_input);
-    read_crystal_data(io, master, run.options.verbosity, structure);
+    read_crystal_data(io, master, options.verbosity, structure);
     read_parameters(io, io.in(Files::xd_parameters_input), structure);
     collect_atom_types(structure);
-    list_atom_types(io, structure, run);
+    list_atom_types(io, structure, elements);
     set_occupancy_flags(structure);
     list_atoms(io, structure);
     io.close(Files::xd_parameters_input);

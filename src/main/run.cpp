@@ -124,12 +124,16 @@ int scattering_table_count(const Structure& s) {
 void read_structure(Io& io, Records& r) {
     const Options& o = r.options;
     switch (o.input_format) {
-        case InputFormat::shelx: r.structure = read_shelx(io, o.structure_file, r); break;
-        case InputFormat::xd:
-            r.structure = read_xd(io, o.xd_master_file, o.structure_file, r);
+        case InputFormat::shelx:
+            r.structure = read_shelx(io, o.structure_file, o, r.elements);
             break;
-        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, r); break;
-        case InputFormat::platon: r.structure = read_platon(io, o.structure_file, r); break;
+        case InputFormat::xd:
+            r.structure = read_xd(io, o.xd_master_file, o.structure_file, o, r.elements);
+            break;
+        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, o); break;
+        case InputFormat::platon:
+            r.structure = read_platon(io, o.structure_file, o, r.elements);
+            break;
         case InputFormat::none: break;
     }
     r.ensure_atoms(r.structure.atom_count);

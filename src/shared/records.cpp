@@ -178,8 +178,8 @@ void place_atom(Records& r, int i, const Cartesian& xc) {
     place_atom(r.structure, r.options.crystal_input, i, xc);
 }
 
-std::string element_symbol(const Records& r, int z) {
-    if (z >= 1 && z <= 92) return r.elements.symbol[z];
+std::string element_symbol(const Elements& elements, int z) {
+    if (z >= 1 && z <= 92) return elements.symbol[static_cast<std::size_t>(z)];
     if (z >= 93 && z <= 109) return kSymbols[z];
     return "??";
 }

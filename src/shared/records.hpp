@@ -428,7 +428,7 @@ void place_atom(Structure& s, bool crystal_input, int i, const Cartesian& xc);
 void place_atom(Records& r, int i, const Cartesian& xc);
 
 // The element symbol of atomic number z as written in listings ("??" outside the table).
-std::string element_symbol(const Records& r, int z);
+std::string element_symbol(const Elements& elements, int z);
 // The covalent radius of atomic number z (the tabulated value, or the fallback).
 float covalent_radius(const Records& r, int z);
 
