@@ -293,25 +293,25 @@ std::vector<std::string> parameter_lines(const PseudoAtom& parameters) {
 // The result of a search in the listing, after the head and the walk, counted in `counts`.
 void write_answer(Io& io, const DatabankQuery& query, const KnownAnswer& answer,
                   DatabankResults& counts) {
-    const auto out = [&](const std::string& s) { io.write(Files::listing, s); };
+    const auto list = [&](const std::string& s) { io.write(Files::listing, s); };
     counts.searched += 1;
-    out("");
+    list("");
     if (!answer.parameters.matched) {
-        out(" ReadDB :: atom " + query.label + " was NOT found in the DataBank");
+        list(" ReadDB :: atom " + query.label + " was NOT found in the DataBank");
         counts.not_found += 1;
     } else {
-        out(" ReadDB :: atom " + query.label + " was found in the DataBank");
-        out("");
-        out(" DB comment for " + query.label + " = [" + answer.comment + "]");
+        list(" ReadDB :: atom " + query.label + " was found in the DataBank");
+        list("");
+        list(" DB comment for " + query.label + " = [" + answer.comment + "]");
         if (query.has_group) {
-            out("");
-            out(" Functional group = [" + trim(answer.group) + "]");
+            list("");
+            list(" Functional group = [" + trim(answer.group) + "]");
         }
         counts.found += 1;
     }
-    out("");
-    out(" Pseudoatom parameters assigned to " + query.label + " : ");
-    out("");
+    list("");
+    list(" Pseudoatom parameters assigned to " + query.label + " : ");
+    list("");
     write_lines(io, answer.parameter_lines);
 }
 
@@ -413,7 +413,7 @@ PseudoAtom match_databank_entry(Io& io, Databank& databank, const DatabankQuery&
 }
 
 EntryVerdict except_line_allows(Io& io, DbReader& db, const DatabankQuery& query) {
-    const auto out = [&](const std::string& s) { io.write(Files::listing, s); };
+    const auto list = [&](const std::string& s) { io.write(Files::listing, s); };
     const DbRecord& rec =
         read_record(io, db,
                     {query.atomic_number == 1 ? "the record after its PRNT line"
@@ -422,31 +422,31 @@ EntryVerdict except_line_allows(Io& io, DbReader& db, const DatabankQuery& query
         backspace(db);
         if (!query.has_group) return {.fits = true, .group = std::nullopt};
         if (query.verbose) {
-            out("");
-            out(" Functional group = [" + trim(query.group_name) + "], but no functional group" +
+            list("");
+            list(" Functional group = [" + trim(query.group_name) + "], but no functional group" +
                 " specified for this entry..");
-            out(" Skipping DB entry...");
-            out("");
+            list(" Skipping DB entry...");
+            list("");
         }
         return {};
     }
-    if (query.verbose) out("   Exception entry in DataBank :");
+    if (query.verbose) list("   Exception entry in DataBank :");
     if (!query.has_group) {
         if (query.verbose) {
-            out(" Exception was not identified for this atom - Skip DB entry...");
-            out("");
+            list(" Exception was not identified for this atom - Skip DB entry...");
+            list("");
         }
         return {};
     }
     const std::string group = except_group(db.file, rec);
     if (query.verbose) {
-        out("      functional group   = [" + trim(query.group_name) + "]");
-        out("      group read from DB = [" + trim(group) + "]");
+        list("      functional group   = [" + trim(query.group_name) + "]");
+        list("      group read from DB = [" + trim(group) + "]");
     }
     if (query.group_name == group) return {.fits = true, .group = group};
     if (query.verbose) {
-        out("   Wrong functional group... :( ");
-        out("");
+        list("   Wrong functional group... :( ");
+        list("");
     }
     return {.fits = false, .group = group};
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "input/atom_slots.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
@@ -30,14 +29,6 @@ void add_type(Structure& t, int i) {
     for (int k = 1; k <= t.type_count; ++k)
         if (t.type_atomic_number[k] == z) return;
     t.type_atomic_number[++t.type_count] = z;
-}
-
-// Atom i at a Cartesian position. Cartesian input has no cell: its fractional coordinates
-// are 0; read as crystal input, the structure's matrix gives them.
-void place_cartesian(Structure& structure, const Options& options, int i, const Cartesian& xc) {
-    structure.cart[i] = xc;
-    structure.frac[i] =
-        options.crystal_input ? structure.cell.to_fractional(xc) : Fractional{};
 }
 
 // What both readers set for a Cartesian atom besides label and coordinates.
@@ -74,7 +65,8 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
                       std::to_string(33 + 9 * k) + ", found " + shown(field));
     }
     finish_atom(structure, i);
-    place_cartesian(structure, options, i, Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
+    place_atom(structure, options.crystal_input, i,
+               Cartesian{x[0] * bohr, x[1] * bohr, x[2] * bohr});
     if (!finite(structure.cart[i]))
         fault(f.name(), f.recno(),
               "the coordinates of atom " + std::to_string(i) + " are not finite numbers in " +
@@ -83,16 +75,16 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
 
 }  // namespace
 
-Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run) {
+Structure read_aim2tab(Io& io, const std::string& file_name, const Options& options) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
         fatal_error(
             io, "ReadAim2Tab",
             "Error opening AIM2TAB output file... " + file_name +
-                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+                why_structure_not_opened(io, file_name, options.word_after_input_names));
     InFile& f = io.in(Files::cartesian_input);
     check_text_encoding(io, f, "ReadAim2Tab");
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     std::string rec;
     int count_rec = 0;  // record of the count line in force
     int rows = 0;       // rows of the last atom table read
@@ -111,7 +103,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
                       "the number of atoms cannot be negative, found " + shown(field));
             if (n > max_atoms) fatal_error(io, "ReadAim2Tab", "Too many atoms");
             structure.atom_count = n;
-            size_atom_slots(structure, n);
+            size_atoms(structure, n);
             count_rec = f.recno();
         } else if (key == "NO. ATOM       AT.MASS") {
             // The record under the head is passed over even when no row follows.
@@ -119,7 +111,7 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
                 fault(f.name(), f.recno() + 1,
                       "expected the line under the atom table head, found the end of the file");
             for (int i = 1; i <= structure.atom_count; ++i)
-                read_aim2tab_row(f, i, run.options, structure);
+                read_aim2tab_row(f, i, options, structure);
             rows = structure.atom_count;
         }
     }
@@ -145,12 +137,13 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run)
     return structure;
 }
 
-Structure read_platon(Io& io, const std::string& file_name, const Records& run) {
+Structure read_platon(Io& io, const std::string& file_name, const Options& options,
+                      const Elements& elements) {
     if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
         fatal_error(
             io, "ReadPlaton",
             "Error opening PLATON file " + file_name +
-                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+                why_structure_not_opened(io, file_name, options.word_after_input_names));
     check_text_encoding(io, io.in(Files::cartesian_input), "ReadPlaton");
     io.write(Files::listing, "");
     io.write(Files::listing, "");
@@ -158,7 +151,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
 
     InFile& f = io.in(Files::cartesian_input);
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     std::string rec;
     int n = 0;
     while (f.read(rec)) {
@@ -166,7 +159,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
         const TextWords words = split_text_words(line);
         if (words.count < 1 || words.at(1) != "ATOM    ") continue;
         if (++n > max_atoms) fatal_error(io, "ReadPlaton", "Too many atoms");
-        size_atom_slots(structure, n);
+        size_atoms(structure, n);
         structure.label[n] = words.at(2);
         Cartesian xc{};
         ReadStatus st = read_list(line, xc[0], xc[1], xc[2]);
@@ -179,13 +172,13 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
             fault(f.name(), f.recno(),
                   "the coordinates of atom " + std::to_string(n) +
                       " are not finite numbers in single precision, found " + shown(rec));
-        place_cartesian(structure, run.options, n, xc);
+        place_atom(structure, options.crystal_input, n, xc);
         finish_atom(structure, n);
     }
     structure.atom_count = n;
     io.close(Files::cartesian_input);
 
-    list_atom_types(io, structure, run);
+    list_atom_types(io, structure, elements);
     for (int ch : {terminal, Files::listing}) {
         io.write(ch, "");
         io.write(ch, " Total atoms read from PLATON file = " + fi(structure.atom_count, 8));
@@ -194,14 +187,15 @@ Structure read_platon(Io& io, const std::string& file_name, const Records& run) 
     return structure;
 }
 
-void list_atom_types(Io& io, const Structure& structure, const Records& run) {
+void list_atom_types(Io& io, const Structure& structure, const Elements& elements) {
     const Structure& t = structure;
     io.write(Files::listing, "");
     io.write(Files::listing, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k)
-        io.write(Files::listing,
-                 fx(3) + "atom type = " + pad(element_symbol(run, t.type_atomic_number[k]), 2) +
-                     fx(3) + " atomic number = " + fi(t.type_atomic_number[k], 3));
+    for (int k = 1; k <= t.type_count; ++k) {
+        const int z = t.type_atomic_number[k];
+        io.write(Files::listing, fx(3) + "atom type = " + pad(element_symbol(elements, z), 2) +
+                                     fx(3) + " atomic number = " + fi(z, 3));
+    }
 }
 
 void list_atoms(Io& io, const Structure& structure) {

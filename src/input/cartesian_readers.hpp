@@ -8,13 +8,13 @@
 
 namespace kova {
 
-// Reads the atoms of an AIM2TAB listing and lists them. `run` gives the options and the
-// element tables, and is only read.
-Structure read_aim2tab(Io& io, const std::string& file_name, const Records& run);
+// Reads the atoms of an AIM2TAB listing and lists them.
+Structure read_aim2tab(Io& io, const std::string& file_name, const Options& options);
 // Reads the atoms of a PLATON file and lists them, as read_aim2tab.
-Structure read_platon(Io& io, const std::string& file_name, const Records& run);
-// Lists the atom types of a structure with their atomic numbers (symbols from `run`).
-void list_atom_types(Io& io, const Structure& structure, const Records& run);
+Structure read_platon(Io& io, const std::string& file_name, const Options& options,
+                      const Elements& elements);
+// Lists the atom types of a structure with their atomic numbers and element symbols.
+void list_atom_types(Io& io, const Structure& structure, const Elements& elements);
 // Lists every atom with its coordinates and occupancy flag.
 void list_atoms(Io& io, const Structure& structure);
 

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "shared/errors.hpp"
@@ -215,12 +214,13 @@ std::optional<float> apply_free_variable(const Structure& structure, float v) {
     return static_cast<float>(static_cast<double>(p) * (static_cast<double>(fv) - 1.0));
 }
 
-std::string shelx_atom_label(const Records& run, const Structure& structure, const ShelxScan& s,
+std::string shelx_atom_label(const Options& options, const Elements& elements,
+                             const Structure& structure, const ShelxScan& s,
                              const std::string& name, int sfac_type) {
     const int iz = structure.type_atomic_number[static_cast<std::size_t>(sfac_type)];
-    std::string sym = trim(element_symbol(run, iz));
-    if (run.options.rename_atoms) {
-        int num = run.options.rename_mode == RenameMode::all_atoms
+    std::string sym = trim(element_symbol(elements, iz));
+    if (options.rename_atoms) {
+        int num = options.rename_mode == RenameMode::all_atoms
                       ? structure.atom_count
                       : s.count[static_cast<std::size_t>(sfac_type)];
         std::string l = sym + "(" + std::to_string(num) + ")";
@@ -257,7 +257,7 @@ float equivalent_u(const Structure& structure, int i) {
           3.0f;
 }
 
-std::array<int, 19> shell_occupations(Io& io, const Records& r, int atomic_number,
+std::array<int, 19> shell_occupations(Io& io, const Elements& elements, int atomic_number,
                                       int sfac_type) {
     const int z = atomic_number;
     std::array<int, 19> row{};
@@ -303,7 +303,7 @@ std::array<int, 19> shell_occupations(Io& io, const Records& r, int atomic_numbe
         row = {0, 2, 2, 2, 2, 6, 6, 6, 10, 10, 0, -2, -5, 0, 0, 0, 0, 0, 0};
     } else {
         fatal_error(io, "GetSFT",
-                    "atomic number not implemented yet: " + trim(element_symbol(r, z)) +
+                    "atomic number not implemented yet: " + trim(element_symbol(elements, z)) +
                         " (Z = " + std::to_string(z) + "), SFAC type " + std::to_string(sfac_type));
     }
     return row;
@@ -356,11 +356,12 @@ void read_sfac_type(const ShelxCard& card, int i, ShelxScan& s, Structure& struc
 }
 
 // The label, and the residue names MoPro gives the atom.
-void name_atom(const Records& run, const ShelxCard& card, int i, const ShelxScan& s,
-               Structure& structure) {
+void name_atom(const Options& options, const Elements& elements, const ShelxCard& card, int i,
+               const ShelxScan& s, Structure& structure) {
     const auto k = static_cast<std::size_t>(i);
     const std::string name = first_word(card.text);
-    std::string label = shelx_atom_label(run, structure, s, name, structure.scattering_table[k]);
+    std::string label = shelx_atom_label(options, elements, structure, s, name,
+                                         structure.scattering_table[k]);
     if (label.size() > 8)
         bad_atom(s, card, "atom name " + quoted(name) + " is too long for a label");
     structure.label[k] = pad(label, 8);
@@ -458,18 +459,18 @@ Fractional read_anisotropic(const std::string& record, const ShelxCard& card, in
     throw stop;
 }
 
-void read_one_atom(Io& io, const Records& run, ShelxScan& s, const ShelxCard& card,
-                   Structure& structure) {
+void read_one_atom(Io& io, const Options& options, const Elements& elements, ShelxScan& s,
+                   const ShelxCard& card, Structure& structure) {
     const int i = ++structure.atom_count;
     if (i > max_atoms) fatal_error(io, "ReadShelx", "Too many atoms");
-    size_atom_slots(structure, i);
+    size_atoms(structure, i);
     const auto k = static_cast<std::size_t>(i);
     slot(s.riding, i) = 0;
 
     const int words = count_words(card.text);
     if (words < 2) bad_atom(s, card, "expected an atom record");
     read_sfac_type(card, i, s, structure);
-    name_atom(run, card, i, s, structure);
+    name_atom(options, elements, card, i, s, structure);
     const int count = words - 1;  // the SFAC number and the values
     const std::string rewritten = rewrite_values(structure, s, card, count);
     Fractional x{};
@@ -490,11 +491,12 @@ void read_one_atom(Io& io, const Records& run, ShelxScan& s, const ShelxCard& ca
 
 }  // namespace
 
-void read_atoms(Io& io, const Records& run, InFile& f, ShelxScan& s, Structure& structure) {
+void read_atoms(Io& io, const Options& options, const Elements& elements, InFile& f,
+                ShelxScan& s, Structure& structure) {
     // No more atoms than records: room for them at once rather than atom by atom.
-    reserve_atom_slots(structure, static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
+    reserve_atoms(structure, static_cast<int>(std::min<std::size_t>(f.size(), max_atoms)));
     ShelxCard card;
-    while (read_atom_card(f, s, card)) read_one_atom(io, run, s, card, structure);
+    while (read_atom_card(f, s, card)) read_one_atom(io, options, elements, s, card, structure);
     io.write(terminal, "");
     io.write(terminal, " Total atoms read from SHELX file = " + fi(structure.atom_count, 5));
     set_occupancy_flags(structure);

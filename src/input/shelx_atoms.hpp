@@ -56,8 +56,9 @@ ResidueCard parse_resi(std::string_view card);
 std::optional<float> apply_free_variable(const Structure& structure, float v);
 
 // The label of the atom being read (the latest of the structure's atom count), named `name` on
-// its card and of SFAC type `sfac_type`; `run` gives RENAME and the element symbols.
-std::string shelx_atom_label(const Records& run, const Structure& structure, const ShelxScan& s,
+// its card and of SFAC type `sfac_type`; the options give RENAME.
+std::string shelx_atom_label(const Options& options, const Elements& elements,
+                             const Structure& structure, const ShelxScan& s,
                              const std::string& name, int sfac_type);
 
 // Reciprocal cell lengths a*, b*, c* of a cell.
@@ -67,12 +68,13 @@ float equivalent_u(const Structure& structure, int i);
 
 // The atom pass: every atom record from the start of the file to END or HKLF into the
 // structure, then the atom count, the occupancy flags and the atom table.
-void read_atoms(Io& io, const Records& run, InFile& f, ShelxScan& s, Structure& structure);
+void read_atoms(Io& io, const Options& options, const Elements& elements, InFile& f,
+                ShelxScan& s, Structure& structure);
 
 // Shell occupations of an element in the order 1S 2S 3S 4S 2P 3P 4P 3D 4D 4F 5S 5P 6S
 // 6P 5D 7S 6D 5F (slots 1..18, slot 0 unused); stops the run for atomic numbers it does not
 // know, naming the element and its SFAC type.
-std::array<int, 19> shell_occupations(Io& io, const Records& r, int atomic_number,
+std::array<int, 19> shell_occupations(Io& io, const Elements& elements, int atomic_number,
                                       int sfac_type);
 
 }  // namespace kova

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/shelx_atoms.hpp"
@@ -149,12 +148,13 @@ void first_pass(Io& io, InFile& f, const std::string& file_name, FirstPass& p,
 
 // The shell occupations of every SFAC type, for the SCAT table; an element without them
 // stops the run.
-std::vector<ScatteringRow> scattering_rows(Io& io, const Structure& structure, const Records& run) {
+std::vector<ScatteringRow> scattering_rows(Io& io, const Structure& structure,
+                                           const Elements& elements) {
     std::vector<ScatteringRow> rows;
     for (int t = 1; t <= structure.type_count; ++t) {
         ScatteringRow row;
         row.atomic_number = structure.type_atomic_number[static_cast<std::size_t>(t)];
-        const std::array<int, 19> shells = shell_occupations(io, run, row.atomic_number, t);
+        const std::array<int, 19> shells = shell_occupations(io, elements, row.atomic_number, t);
         std::copy(shells.begin() + 1, shells.end(), row.shells.begin());
         rows.push_back(row);
     }
@@ -163,9 +163,9 @@ std::vector<ScatteringRow> scattering_rows(Io& io, const Structure& structure, c
 
 // The lattice and the operators of the cards with their centring and inversion partners,
 // as the listing shows them, then the cell matrices.
-void read_crystal_symmetry(Io& io, InFile& f, const Records& run, int latt, Structure& structure) {
+void read_crystal_symmetry(Io& io, InFile& f, int verbosity, const Elements& elements, int latt,
+                           Structure& structure) {
     const ShelxHead& head = structure.shelx_head;
-    const int verbosity = run.options.verbosity;
     io.write(Files::listing, "");
     std::string l = " Cell parameters: ";
     for (float v : structure.cell.parameters) l += ff(v, 10, 3);
@@ -178,15 +178,16 @@ void read_crystal_symmetry(Io& io, InFile& f, const Records& run, int latt, Stru
     io.write(Files::listing, "");
     io.write(Files::listing, " Final set of symmetry operations in matrix form:");
     list_symmetry_operators(io, verbosity, symmetry);
-    list_atom_types(io, structure, run);
+    list_atom_types(io, structure, elements);
     make_cell_matrices(io, structure);
 }
 
 }  // namespace
 
-Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
+Structure read_shelx(Io& io, const std::string& file_name, const Options& options,
+                     const Elements& elements) {
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     ShelxHead& head = structure.shelx_head;
     ShelxScan scan;
     scan.file_name = file_name;
@@ -195,7 +196,7 @@ Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
         fatal_error(
             io, "ReadShelx",
             "Error opening SHELX file... " + file_name +
-                why_structure_not_opened(io, file_name, run.options.word_after_input_names));
+                why_structure_not_opened(io, file_name, options.word_after_input_names));
     InFile& f = io.in(Files::shelx_input);
     check_text_encoding(io, f, "ReadShelx");
     io.write(Files::listing, "");
@@ -212,8 +213,8 @@ Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
     }
     head.lattice = kLattices[p.latt - 1];
     head.centric = p.centro;
-    head.scattering = scattering_rows(io, structure, run);
-    read_crystal_symmetry(io, f, run, p.latt, structure);
+    head.scattering = scattering_rows(io, structure, elements);
+    read_crystal_symmetry(io, f, options.verbosity, elements, p.latt, structure);
 
     const std::string atom_head =
         std::string("    NO.  ATOM     IZ IU SF    XF       YF       ZF") + "    OCCUP  U's -->";
@@ -223,7 +224,7 @@ Structure read_shelx(Io& io, const std::string& file_name, const Records& run) {
     }
 
     f.rewind();
-    read_atoms(io, run, f, scan, structure);
+    read_atoms(io, options, elements, f, scan, structure);
     io.close(Files::shelx_input);
     return structure;
 }

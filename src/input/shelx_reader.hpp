@@ -9,8 +9,8 @@ namespace kova {
 
 // Reads a SHELX file: the crystal data and symmetry, and the atom records, listed as they are
 // read. The cards that the heads of xd_kova.mas and mopro_kova.par repeat are kept in
-// `shelx_head` for their writers. `run` gives the options and the element tables, and is only
-// read.
-Structure read_shelx(Io& io, const std::string& file_name, const Records& run);
+// `shelx_head` for their writers.
+Structure read_shelx(Io& io, const std::string& file_name, const Options& options,
+                     const Elements& elements);
 
 }  // namespace kova

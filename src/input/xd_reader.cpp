@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/atom_slots.hpp"
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/instructions.hpp"
@@ -276,7 +275,7 @@ void read_parameters(Io& io, InFile& f, Structure& structure) {
     io.write(Files::listing, " Number of atoms in XD parameter file = " + fi(limits.atoms, 4));
     io.write(Files::listing, " Number kappa sets = " + fi(limits.kappa_sets, 4));
     if (limits.atoms > max_atoms) fatal_error(io, "ReadXD", "Too many atoms");
-    size_atom_slots(structure, nat);
+    size_atoms(structure, nat);
 
     const std::string head = " NO.   ATOM      AT.NO.   ORDER_OF_U     iSFT";
     io.write(Files::listing, "");
@@ -376,28 +375,28 @@ std::string read_xd_record(Io& io, InFile& f) {
 }
 
 Structure read_xd(Io& io, const std::string& master_file, const std::string& parameter_file,
-                  const Records& run) {
+                  const Options& options, const Elements& elements) {
     Structure structure;
-    size_atom_slots(structure, 0);
+    size_atoms(structure, 0);
     structure.model_name = std::string(20, ' ');
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);
     if (!io.try_open_old(Files::xd_master_input, master_name))
         fatal_error(io, "ReadXD",
                     "Error opening XD master file" + master_name +
-                        why_not_opened(io, run.options, master_name, "master file (first name)"));
+                        why_not_opened(io, options, master_name, "master file (first name)"));
     check_text_encoding(io, io.in(Files::xd_master_input), "ReadXD");
     if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
         fatal_error(
             io, "ReadXD",
             "Error opening XD parameter file " + parameter_name +
-                why_not_opened(io, run.options, parameter_name, "parameter file (second name)"));
+                why_not_opened(io, options, parameter_name, "parameter file (second name)"));
     check_text_encoding(io, io.in(Files::xd_parameters_input), "ReadXD");
     InFile& master = io.in(Files::xd_master_input);
-    read_crystal_data(io, master, run.options.verbosity, structure);
+    read_crystal_data(io, master, options.verbosity, structure);
     read_parameters(io, io.in(Files::xd_parameters_input), structure);
     collect_atom_types(structure);
-    list_atom_types(io, structure, run);
+    list_atom_types(io, structure, elements);
     set_occupancy_flags(structure);
     list_atoms(io, structure);
     io.close(Files::xd_parameters_input);

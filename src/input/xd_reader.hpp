@@ -9,9 +9,9 @@ namespace kova {
 
 // Reads the cell, lattice and symmetry of an XD master file and the model, atoms and free
 // variables of an XD parameter file, and lists them; keeps what xd_kova.mas copies of the
-// master file (`xd_master`). `run` gives the options and the element tables, and is only read.
+// master file (`xd_master`).
 Structure read_xd(Io& io, const std::string& master_file, const std::string& parameter_file,
-                  const Records& run);
+                  const Options& options, const Elements& elements);
 // The lines of an old XD master file that xd_kova.mas copies (head, refinement block, tail),
 // selected by the copying rules; a file that ends before a line a rule looks for is a
 // run-time error naming the record after its last.

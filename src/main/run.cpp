@@ -124,12 +124,16 @@ int scattering_table_count(const Structure& s) {
 void read_structure(Io& io, Records& r) {
     const Options& o = r.options;
     switch (o.input_format) {
-        case InputFormat::shelx: r.structure = read_shelx(io, o.structure_file, r); break;
-        case InputFormat::xd:
-            r.structure = read_xd(io, o.xd_master_file, o.structure_file, r);
+        case InputFormat::shelx:
+            r.structure = read_shelx(io, o.structure_file, o, r.elements);
             break;
-        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, r); break;
-        case InputFormat::platon: r.structure = read_platon(io, o.structure_file, r); break;
+        case InputFormat::xd:
+            r.structure = read_xd(io, o.xd_master_file, o.structure_file, o, r.elements);
+            break;
+        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, o); break;
+        case InputFormat::platon:
+            r.structure = read_platon(io, o.structure_file, o, r.elements);
+            break;
         case InputFormat::none: break;
     }
     r.ensure_atoms(r.structure.atom_count);
@@ -242,7 +246,7 @@ void close_output_section(RunFiles& files, const Records& r) {
 // DATABANK (not in a TOXD run): the valence populations are brought to the fragment charges
 // after the databank statistics and before the first parameter record.
 bool rescales_populations(const Options& o) {
-    return o.databank && !o.to_xd && o.pv_scaling != PvScaling::none;
+    return o.databank && !o.to_xd;
 }
 
 // The writers of the output section read a slot of every atom, dummy and kappa set counted.

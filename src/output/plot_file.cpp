@@ -16,7 +16,7 @@ namespace {
 std::string type_symbol(const Records& r, int t) {
     const auto s = static_cast<std::size_t>(t);
     int z = s < r.structure.type_atomic_number.size() ? r.structure.type_atomic_number[s] : 0;
-    return pad(element_symbol(r, z), 2);
+    return pad(element_symbol(r.elements, z), 2);
 }
 
 float type_radius(const Records& r, int t) {

@@ -13,7 +13,8 @@ namespace {
 
 // The element symbol (2 characters) and the entry number in 6 columns, blanks squeezed out.
 std::string entry_name(const Records& r, int atom, int entry) {
-    std::string name = pad(element_symbol(r, r.structure.atomic_number[atom]), 2) + fi(entry, 6);
+    const int z = r.structure.atomic_number[atom];
+    std::string name = pad(element_symbol(r.elements, z), 2) + fi(entry, 6);
     std::erase(name, ' ');
     return pad(name, 8);
 }

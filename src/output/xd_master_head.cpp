@@ -35,7 +35,7 @@ void write_xd_lsm_block(Io& io, int mas, const Records& r) {
                       "   DELF''  NSCTL");
     for (const ScatteringRow& row : r.structure.shelx_head.scattering) {
         // cols 1-2 element, 6-19 the three table names, then the 18 shells in I4
-        std::string l = pad(element_symbol(r, row.atomic_number), 2) + fx(3) +
+        std::string l = pad(element_symbol(r.elements, row.atomic_number), 2) + fx(3) +
                         "CHFW CHFW CSZD" + fx(1);
         for (int n : row.shells) l += fi(n, 4);
         l += ff(0.0f, 8, 4) + ff(0.0f, 8, 4) + ff(0.0f, 7, 3);

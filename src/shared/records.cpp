@@ -64,23 +64,29 @@ Records::Records() {
 
 namespace {
 
-// Every per-atom member, in the order they are grown.
+// Every per-atom member of the structure with the value a new slot takes. The readers size
+// a structure through it and a run's records grow through it, so that both give a slot the
+// same start.
 template <typename F>
-void for_each_atom_member(Records& r, F&& f) {
-    Structure& s = r.structure;
-    f(s.label, 8, ' ');
-    f(s.frac);
-    f(s.cart);
-    f(s.atomic_number);
-    f(s.site_symmetry, 5, ' ');
-    f(s.adp_order);
-    f(s.scattering_table);
-    f(s.multipole_level);
+void for_each_structure_member(Structure& s, F&& f) {
+    f(s.label, std::string(8, ' '));
+    f(s.frac, Fractional{});
+    f(s.cart, Cartesian{});
+    f(s.atomic_number, 0);
+    f(s.site_symmetry, std::string(5, ' '));
+    f(s.adp_order, 0);
+    f(s.scattering_table, 0);
+    f(s.multipole_level, 0);
     f(s.occupancy, 1.0f);
-    f(s.occupancy_flag);
-    f(s.uij);
-    f(s.residue_label, 17, ' ');
-    f(s.residue_atom, 10, ' ');
+    f(s.occupancy_flag, 0);
+    f(s.uij, std::array<float, 6>{});
+    f(s.residue_label, std::string(17, ' '));
+    f(s.residue_atom, std::string(10, ' '));
+}
+
+// The per-atom members of the later stages, in the order they are grown.
+template <typename F>
+void for_each_stage_member(Records& r, F&& f) {
     f(r.topology.source_atom);
     f(r.topology.image_count);
     f(r.topology.neighbours);
@@ -98,19 +104,31 @@ void for_each_atom_member(Records& r, F&& f) {
     f(fr.equivalent_atom);
     f(fr.axis_ends);
     f(fr.mopro_similarity, 90, ' ');
-    f(s.type_atomic_number);
 }
 
 }  // namespace
 
+void size_atoms(Structure& s, int n) {
+    const auto slots = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    for_each_structure_member(s, [slots](auto& v, const auto& start) { v.resize(slots, start); });
+    if (s.type_atomic_number.size() < slots) s.type_atomic_number.resize(slots, 0);
+}
+
+void reserve_atoms(Structure& s, int n) {
+    const auto slots = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    for_each_structure_member(s, [slots](auto& v, const auto&) { v.reserve(slots); });
+}
+
 void Records::ensure_atoms(int n) {
     if (n < atom_slots()) return;
-    for_each_atom_member(*this, [n](auto& v, const auto&... init) { grow(v, n, init...); });
+    size_atoms(structure, n);
+    for_each_stage_member(*this, [n](auto& v, const auto&... init) { grow(v, n, init...); });
 }
 
 void Records::reserve_atoms(int n) {
     const auto slots = static_cast<std::size_t>(n) + 1;
-    for_each_atom_member(*this, [slots](auto& v, const auto&...) { v.reserve(slots); });
+    kova::reserve_atoms(structure, n);
+    for_each_stage_member(*this, [slots](auto& v, const auto&...) { v.reserve(slots); });
 }
 
 void Records::ensure_kappa_sets(int n) {
@@ -150,15 +168,18 @@ void place_atom(Structure& s, int i, const Fractional& xf) {
     s.cart[k] = s.cell.to_cartesian(xf);
 }
 
-void place_atom(Records& r, int i, const Cartesian& xc) {
-    Structure& s = r.structure;
+void place_atom(Structure& s, bool crystal_input, int i, const Cartesian& xc) {
     const auto k = static_cast<std::size_t>(i);
     s.cart[k] = xc;
-    s.frac[k] = r.options.crystal_input ? s.cell.to_fractional(xc) : Fractional{};
+    s.frac[k] = crystal_input ? s.cell.to_fractional(xc) : Fractional{};
 }
 
-std::string element_symbol(const Records& r, int z) {
-    if (z >= 1 && z <= 92) return r.elements.symbol[z];
+void place_atom(Records& r, int i, const Cartesian& xc) {
+    place_atom(r.structure, r.options.crystal_input, i, xc);
+}
+
+std::string element_symbol(const Elements& elements, int z) {
+    if (z >= 1 && z <= 92) return elements.symbol[static_cast<std::size_t>(z)];
     if (z >= 93 && z <= 109) return kSymbols[z];
     return "??";
 }
@@ -202,7 +223,6 @@ const char* pv_scaling_name(PvScaling method) {
     switch (method) {
         case PvScaling::fraction: return "fraction";
         case PvScaling::sigma: return "sigmaPv";
-        case PvScaling::none:
         case PvScaling::difference: break;
     }
     return "difference";

@@ -52,7 +52,7 @@ struct Tolerances {
 enum class InputFormat { none, shelx, xd, aim2tab, platon };
 // How SCALE rescales the valence populations of a fragment to its target: by adding the same
 // difference to each atom, by one factor, or by differences in proportion to sigma(Pv).
-enum class PvScaling { none, difference, fraction, sigma };
+enum class PvScaling { difference, fraction, sigma };
 
 // How RENAME numbers the SHELX atoms.
 enum class RenameMode {
@@ -412,21 +412,30 @@ std::string frame_target_label(const Structure& s, const AnalysisResults& result
 // fractional.
 Cartesian dummy_cartesian(const Records& r, int k);
 
+// Sizes the per-atom members of a structure to hold atoms 1..n (slot 0 unused): a new slot
+// starts at its initial value, slots past n are dropped. The type table keeps the slots it
+// has, as SFAC may name more types than atoms.
+void size_atoms(Structure& s, int n);
+// Room for atoms 1..n in every per-atom member of a structure, its size unchanged.
+void reserve_atoms(Structure& s, int n);
+
 // Atom i's position from its fractional coordinates; the Cartesian ones follow by the cell.
 void place_atom(Structure& s, int i, const Fractional& xf);
 // Atom i's position from its Cartesian coordinates; the fractional ones follow by the inverse
 // of the cell's matrix for crystal input, and are 0 for Cartesian input, which has no cell.
+void place_atom(Structure& s, bool crystal_input, int i, const Cartesian& xc);
+// The same for the structure of a run, whose options say which kind of input it is.
 void place_atom(Records& r, int i, const Cartesian& xc);
 
 // The element symbol of atomic number z as written in listings ("??" outside the table).
-std::string element_symbol(const Records& r, int z);
+std::string element_symbol(const Elements& elements, int z);
 // The covalent radius of atomic number z (the tabulated value, or the fallback).
 float covalent_radius(const Records& r, int z);
 
 // The atomic number of an element symbol (0 when none matches).
 int atomic_number(std::string_view symbol);
 
-// The name of a scaling method in the listing ("difference" also when none was chosen).
+// The name of a scaling method in the listing.
 const char* pv_scaling_name(PvScaling method);
 
 }  // namespace kova

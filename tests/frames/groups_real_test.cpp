@@ -34,7 +34,8 @@ struct Stages : test::Workspace {
 
     bool read(const std::string& file, bool rings) {
         try {
-            r.structure = read_shelx(r.io, test::real_structure(file).string(), r);
+            r.structure = read_shelx(r.io, test::real_structure(file).string(), r.options,
+                                     r.elements);
             r.ensure_atoms(r.structure.atom_count);
             r.topology.list_size = r.structure.atom_count;
             if (rings) {

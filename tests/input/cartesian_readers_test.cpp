@@ -45,7 +45,7 @@ std::string atom_line(int i, const char* label, const char* xc) {
 TEST(ReadAim2Tab, BohrToAngstromAndListings) {
     CartesianSession s;
     s.dir.write("w.out", fixture("aim2tab/water_like.out"));
-    s.r.structure = read_aim2tab(s.r.io, "w.out", s.r);
+    s.r.structure = read_aim2tab(s.r.io, "w.out", s.r.options);
     const test::RunRecords& r = s.r;
     ASSERT_EQ(r.structure.atom_count, 4);
     // 1.0 and 2.0 bohr times 0.52917725 in single precision
@@ -108,7 +108,7 @@ TEST(ReadAim2Tab, CountAndHeaderOrder) {
                        " ----\n" + row(1, "O1", "4.0000", "0.0000", "0.0000") +
                        row(2, "O2", "5.0000", "0.0000", "0.0000");
     s.dir.write("a.out", text);
-    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r);
+    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r.options);
     ASSERT_EQ(s.r.structure.atom_count, 2);
     EXPECT_EQ(s.r.structure.label[1], "O1      ");
     EXPECT_EQ(s.r.structure.cart[2][0], 5.0f * 0.52917725f);
@@ -123,14 +123,14 @@ TEST(ReadAim2Tab, HeaderPassesOverItsNextRecordEvenWithoutCount) {
     CartesianSession s;
     s.dir.write("a.out", std::string(kHead) + kCount + "      1\n" + kHead + " ----\n" +
                              row(1, "C1", "1.0000", "0.0000", "0.0000"));
-    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r);
+    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r.options);
     EXPECT_EQ(s.r.structure.atom_count, 0);
 }
 
 TEST(ReadAim2Tab, NoMarkersGivesNoAtoms) {
     CartesianSession s;
     s.dir.write("a.out", "just some text\n\n");
-    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r);
+    s.r.structure = read_aim2tab(s.r.io, "a.out", s.r.options);
     EXPECT_EQ(s.r.structure.atom_count, 0);
     EXPECT_EQ(s.terminal().back(), " Total atoms read from AIM2TAB output file =     0");
 }
@@ -159,7 +159,7 @@ TEST(ReadAim2Tab, RejectsWhatItCannotRead) {
         CartesianSession s;
         s.dir.write("a.out", c.text);
         try {
-            s.r.structure = read_aim2tab(s.r.io, "a.out", s.r);
+            s.r.structure = read_aim2tab(s.r.io, "a.out", s.r.options);
             ADD_FAILURE() << "no fault for " << c.text;
         } catch (const RunFault& f) {
             EXPECT_NE(std::string(f.what()).find(c.fault), std::string::npos) << f.what();
@@ -196,7 +196,8 @@ TEST(CartesianReaders, OpenFailuresAndTooManyAtoms) {
         if (c.text == "dir") std::filesystem::create_directory(s.dir / c.name);
         else if (!c.text.empty()) s.dir.write(c.name, c.text);
         EXPECT_THROW(
-            c.platon ? read_platon(s.r.io, c.name, s.r) : read_aim2tab(s.r.io, c.name, s.r),
+            c.platon ? read_platon(s.r.io, c.name, s.r.options, s.r.elements)
+                     : read_aim2tab(s.r.io, c.name, s.r.options),
             RunStop);
         auto t = s.terminal();
         ASSERT_EQ(t.size(), 3u) << c.name;
@@ -215,7 +216,7 @@ TEST(ReadPlaton, LabelsNumbersAndTypes) {
                 "! ATOM in a comment is no ATOM line\n"
                 "ATOM C1234567890 1 1 1\n"
                 "ATOM O1 -1 -1 -1\n");
-    s.r.structure = read_platon(s.r.io, "p.pla", s.r);
+    s.r.structure = read_platon(s.r.io, "p.pla", s.r.options, s.r.elements);
     const test::RunRecords& r = s.r;
     ASSERT_EQ(r.structure.atom_count, 5);
     EXPECT_EQ(r.structure.label[1], "C1      ");
@@ -236,7 +237,7 @@ TEST(ReadPlaton, LabelsNumbersAndTypes) {
 TEST(ReadPlaton, TypeOrderOfFirstAppearance) {
     CartesianSession s;
     s.dir.write("p.pla", "ATOM C1 0 0 0\nATOM H1 1 0 0\nATOM C2 2 0 0\nATOM O1 3 0 0\n");
-    s.r.structure = read_platon(s.r.io, "p.pla", s.r);
+    s.r.structure = read_platon(s.r.io, "p.pla", s.r.options, s.r.elements);
     ASSERT_EQ(s.r.structure.type_count, 3);
     EXPECT_EQ(s.r.structure.type_atomic_number[1], 6);
     EXPECT_EQ(s.r.structure.type_atomic_number[2], 1);
@@ -248,7 +249,7 @@ TEST(ReadPlaton, TooFewNumbersIsARunTimeError) {
         CartesianSession s;
         s.dir.write("p.pla", std::string("TITL x\n") + line + "\n");
         try {
-            s.r.structure = read_platon(s.r.io, "p.pla", s.r);
+            s.r.structure = read_platon(s.r.io, "p.pla", s.r.options, s.r.elements);
             ADD_FAILURE() << line;
         } catch (const RunFault& f) {
             EXPECT_NE(std::string(f.what()).find("p.pla, record 2: expected three coordinates"),
@@ -265,14 +266,14 @@ TEST(ReadPlaton, HundredThousandAtomsAndOneMore) {
     {
         CartesianSession s;
         s.dir.write("p.pla", text);
-        s.r.structure = read_platon(s.r.io, "p.pla", s.r);
+        s.r.structure = read_platon(s.r.io, "p.pla", s.r.options, s.r.elements);
         EXPECT_EQ(s.r.structure.atom_count, 100000);
         EXPECT_EQ(s.terminal().back(), " Total atoms read from PLATON file =   100000");
     }
     {
         CartesianSession s;
         s.dir.write("p.pla", text + "ATOM H1 0 0 0\n");
-        EXPECT_THROW(read_platon(s.r.io, "p.pla", s.r), RunStop);
+        EXPECT_THROW(read_platon(s.r.io, "p.pla", s.r.options, s.r.elements), RunStop);
         EXPECT_EQ(s.terminal()[1], " ERROR *** ReadPlaton *** Too many atoms");
     }
 }
@@ -281,7 +282,7 @@ TEST(ListAtomTypes, SymbolsIncludingUnknownOnes) {
     test::Session s;
     s.r.structure.type_count = 4;
     s.r.structure.type_atomic_number = {0, 1, 52, 94, 0};
-    list_atom_types(s.r.io, s.r.structure, s.r);
+    list_atom_types(s.r.io, s.r.structure, s.r.elements);
     const std::vector<std::string> want = {
         "",
         " Number of atom types =    4",

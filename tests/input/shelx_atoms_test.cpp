@@ -39,7 +39,7 @@ TEST(ShelxRules, ScatteringRows) {
     };
     test::RunRecords r;
     for (const Case& c : cases) {
-        const std::array<int, 19> row = shell_occupations(r.io, r, c.z, 1);
+        const std::array<int, 19> row = shell_occupations(r.io, r.elements, c.z, 1);
         for (int k = 1; k <= 18; ++k) {
             int want = k <= static_cast<int>(c.first.size()) ? c.first[k - 1] : 0;
             EXPECT_EQ(row[k], want) << "Z " << c.z << " shell " << k;
@@ -64,7 +64,7 @@ TEST(ShelxRules, ScatteringRows) {
     };
     for (const Stop& c : stops) {
         test::Session s;
-        EXPECT_THROW(shell_occupations(s.r.io, s.r, c.z, c.type), RunStop) << c.z;
+        EXPECT_THROW(shell_occupations(s.r.io, s.r.elements, c.z, c.type), RunStop) << c.z;
         EXPECT_EQ(s.terminal(), (std::vector<std::string>{"", c.line, ""})) << c.z;
     }
 }

@@ -33,7 +33,7 @@ struct ShelxRead : Workspace, Ending {
     }
     ShelxRead& read(const std::string& name) {
         run_to_end([&] {
-            r.structure = read_shelx(r.io, name, r);
+            r.structure = read_shelx(r.io, name, r.options, r.elements);
             r.ensure_atoms(r.structure.atom_count);
             write_xd_master_head(r.io, r);
             write_mopro_cell_and_symmetry(r.io, r.structure.shelx_head);

@@ -20,7 +20,7 @@ struct Xd : test::Workspace, test::Ending {
         dir.write("x.mas", mas);
         dir.write("x.inp", par);
         run_to_end([&] {
-            r.structure = read_xd(r.io, "x.mas", "x.inp", r);
+            r.structure = read_xd(r.io, "x.mas", "x.inp", r.options, r.elements);
             r.ensure_atoms(r.structure.atom_count);
         });
         r.io.close_all();
@@ -290,7 +290,7 @@ TEST(XdReader, AMasterFileTooShortForTheCopyEndsTheRunAtThatPart) {
 TEST(XdReader, MissingFiles) {
     test::Workspace w({.listing = true, .errors_on_terminal = true});
     test::RunRecords& r = w.r;
-    EXPECT_THROW(read_xd(r.io, "none.mas", "x.inp", r), RunStop);
+    EXPECT_THROW(read_xd(r.io, "none.mas", "x.inp", r.options, r.elements), RunStop);
     // The name follows the text at once, then why the file does not open.
     EXPECT_NE(w.out.str().find(" ERROR *** ReadXD *** Error opening XD master filenone.mas: "
                                "no such file\n"),
