@@ -64,14 +64,31 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
-// What the listing and the terminal say first, after the banner: a working directory that
-// gives no lock, and what a killed run left behind.
-void report_start(Io& io, const DirectoryLock& lock, const Leftovers& left) {
+// How the run holds its working directory, when it is not by flock alone: a stale kova.lock
+// removed, kova.lock standing in for flock, or no lock at all.
+std::vector<std::string> lock_lines(const RunLock& lock) {
+    std::vector<std::string> lines;
+    if (lock.stale)
+        lines.push_back(" Removed a stale kova.lock left by process " +
+                        std::to_string(lock.stale->pid) + " on " + lock.stale->host +
+                        ", which no longer runs");
+    if (lock.flock != DirectoryLock::State::unsupported) return lines;
+    const std::string no_flock = " No lock on the working directory (" + lock.no_flock_reason + ")";
+    if (lock.lock_file)
+        lines.push_back(no_flock + ": this run holds kova.lock in it instead, so that a second "
+                                   "kova run started in it now stops");
+    else
+        lines.push_back(no_flock + ", and no kova.lock (" + lock.no_lock_file_reason +
+                        "): a second kova run started in it now would mix its files with this "
+                        "run's, and this run clears nothing an earlier run left");
+    return lines;
+}
+
+// What the listing and the terminal say first, after the banner: how the run holds its
+// working directory when flock does not, and what a killed run left behind.
+void report_start(Io& io, const RunLock& lock, const Leftovers& left) {
     const int listing = Files::listing;
-    if (lock.state() == DirectoryLock::State::unsupported)
-        io.write(listing, " No lock on the working directory (" + lock.reason() +
-                              "): a second kova run started in it now would mix its files "
-                              "with this run's");
+    for (const std::string& line : lock_lines(lock)) io.write_to({listing, terminal}, line);
     std::vector<std::string> lines;
     if (!left.removed.empty())
         lines.push_back(" Removed what a killed kova run left: " + joined(left.removed));
@@ -117,24 +134,71 @@ int scattering_table_count(const Structure& s) {
     return count;
 }
 
+// The newest copy that a run kept of the input `name` when its output replaced it
+// (name.kova-input, then .2, .3, ...: the highest number is the latest), "" when none stands
+// beside it.
+std::string newest_kept_copy(const Io& io, const std::string& name) {
+    const std::filesystem::path p = io.path(name);
+    const std::string base = p.filename().string();
+    long newest = 0;
+    std::string newest_suffix;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string suffix;
+        if (!is_tagged_name(it->path().filename().string(), base, FileTag::kept_input, &suffix))
+            continue;
+        long number = suffix.empty() ? 1 : 0;
+        if (suffix.size() > 1 && suffix.size() < 10 &&
+            suffix.find_first_not_of("0123456789", 1) == std::string::npos)
+            number = std::stol(suffix.substr(1));
+        if (number > newest) {
+            newest = number;
+            newest_suffix = suffix;
+        }
+    }
+    return newest == 0 ? "" : tagged_name(name, FileTag::kept_input, newest_suffix);
+}
+
+// A structure file whose reader stopped the run may be an output of an earlier run, which the
+// user took for the file it replaced (the SHELX cycle run twice reads kova's own atom list):
+// the listing and the terminal say where that file is kept.
+void tell_replaced_inputs(Io& io, const Options& o) {
+    std::vector<std::string> names = {trim(o.structure_file)};
+    if (o.input_format == InputFormat::xd) names.insert(names.begin(), trim(o.xd_master_file));
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        const std::string kept = newest_kept_copy(io, name);
+        if (!kept.empty())
+            io.write_to({Files::listing, terminal},
+                        " " + name + " was written by an earlier kova run; the file it "
+                        "replaced is kept as " + kept);
+    }
+}
+
 // The structure reader FORMAT chose, whose structure the records take; the per-atom records of
 // the later stages get as many slots. For SHELX input the heads of xd_kova.mas and
 // mopro_kova.par follow from what it read. XD and MoPro name atoms by label, so no two may
 // share one.
 void read_structure(Io& io, Records& r) {
     const Options& o = r.options;
-    switch (o.input_format) {
-        case InputFormat::shelx:
-            r.structure = read_shelx(io, o.structure_file, o, r.elements);
-            break;
-        case InputFormat::xd:
-            r.structure = read_xd(io, o.xd_master_file, o.structure_file, o, r.elements);
-            break;
-        case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, o); break;
-        case InputFormat::platon:
-            r.structure = read_platon(io, o.structure_file, o, r.elements);
-            break;
-        case InputFormat::none: break;
+    try {
+        switch (o.input_format) {
+            case InputFormat::shelx:
+                r.structure = read_shelx(io, o.structure_file, o, r.elements);
+                break;
+            case InputFormat::xd:
+                r.structure = read_xd(io, o.xd_master_file, o.structure_file, o, r.elements);
+                break;
+            case InputFormat::aim2tab: r.structure = read_aim2tab(io, o.structure_file, o); break;
+            case InputFormat::platon:
+                r.structure = read_platon(io, o.structure_file, o, r.elements);
+                break;
+            case InputFormat::none: break;
+        }
+    } catch (const RunStop&) {
+        tell_replaced_inputs(io, o);
+        throw;
     }
     r.ensure_atoms(r.structure.atom_count);
     if (o.input_format == InputFormat::shelx) {
@@ -321,6 +385,40 @@ void banner_only(Io& io, const std::vector<std::string>& args) {
                     "ended");
 }
 
+// The same for a kova.lock the run may not remove. One it cannot read or that names no run
+// is taken for another run's, as the run cannot tell; the user is told to remove it.
+[[noreturn]] void refuse_lock_file(Io& io, const std::filesystem::path& dir,
+                                   const FoundLockFile& found) {
+    using S = FoundLockFile::State;
+    const std::string owner = "process " + std::to_string(found.owner.pid) + " on " +
+                              found.owner.host;
+    const std::string stops = ": this run stops and touches no file";
+    const std::string may_work = ", as another kova run may be working there; remove kova.lock "
+                                 "if no run is working";
+    std::string message;
+    switch (found.state) {
+        case S::unreadable:
+            message = "kova.lock in " + dir.string() + " cannot be read (" + found.detail + ")" +
+                      stops + may_work;
+            break;
+        case S::malformed:
+            message = "kova.lock in " + dir.string() + " names no kova run (\"" +
+                      found.detail + "\")" + stops + may_work;
+            break;
+        case S::stale_kept:
+            message = "A stale kova.lock in " + dir.string() + ", left by " + owner +
+                      ", cannot be removed (" + found.detail + ")" + stops +
+                      "; remove kova.lock, as that run no longer runs";
+            break;
+        default:
+            message = "Another kova run is working in " + dir.string() + " (kova.lock: " + owner +
+                      ")" + stops +
+                      "; start it again when that run has ended, or remove kova.lock if no "
+                      "run is working";
+    }
+    fatal_error(io, "Kova", message);
+}
+
 // The lines of a run that ended early, in the order they are written: a refusal's error lines
 // (an earlier listing staying as it was while the run has not yet opened its own), the lines
 // that end the listing, then a fault's line on standard error and the listing.
@@ -349,25 +447,41 @@ int run(const std::filesystem::path& dir, const std::vector<std::string>& args, 
         if (!args.empty()) {
             banner_only(io, args);
         } else {
-            if (files.take_lock().state() == DirectoryLock::State::taken)
-                refuse_second_run(io, dir);
+            const RunLock& lock = files.take_lock();
+            if (lock.flock == DirectoryLock::State::taken) refuse_second_run(io, dir);
+            if (lock.other) refuse_lock_file(io, dir, *lock.other);
             road(io, files, *r);
         }
     } catch (const RunEnd& end) {
         io.stop_signal_checks();
         ended = end;
     }
-    if (ended) report_end(io, files, *ended);
+    int status = ended ? ended->status : 0;
+    // The listing or the terminal could not be written: a fault, reported once (not when the
+    // run's end was a fault already), at the end of the listing too while it is open.
+    bool fault_told = ended && !ended->fault_line.empty();
+    auto failed = [&](const RunFault& f, bool to_listing) {
+        io.stop_signal_checks();
+        if (!fault_told) {
+            errs << f.fault_line << '\n';
+            if (to_listing && io.is_open_out(Files::listing)) io.write(Files::listing, f.fault_line);
+        }
+        fault_told = true;
+        status = std::max(status, 2);
+    };
+    try {
+        if (ended) report_end(io, files, *ended);
+        // After a stop too, the terminal is checked before the listing is closed.
+        files.flush_terminal();
+    } catch (const RunFault& f) {
+        failed(f, true);
+    }
     // A run that did not finish leaves the files of earlier runs as they were: close_all drops
     // what it was writing.
-    int status = ended ? ended->status : 0;
     try {
         files.close_all();
     } catch (const RunFault& f) {
-        // The listing or the terminal could not be written; a fault already reported is not
-        // reported twice.
-        if (!ended || ended->fault_line.empty()) errs << "kova: " << f.what() << '\n';
-        if (status < 2) status = 2;
+        failed(f, false);
     }
     out.flush();
     return status;

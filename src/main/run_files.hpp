@@ -11,6 +11,7 @@
 #include "shared/channels.hpp"
 #include "shared/directory_lock.hpp"
 #include "shared/leftovers.hpp"
+#include "shared/lock_file.hpp"
 #include "shared/replace_files.hpp"
 
 namespace kova {
@@ -21,6 +22,19 @@ enum class FailurePoint { create, rename, lock };
 struct InjectedFailure {
     std::string file;  // the output file's own name (unused for the lock)
     FailurePoint at = FailurePoint::create;
+};
+
+// How the run holds its working directory: by flock, or where the file system gives none by
+// kova.lock, or by neither; and what it found of another run's kova.lock.
+struct RunLock {
+    DirectoryLock::State flock = DirectoryLock::State::unsupported;
+    std::string no_flock_reason;         // why the directory gives no flock
+    bool lock_file = false;              // this run made kova.lock
+    std::string no_lock_file_reason;     // why it could not make kova.lock
+    std::optional<LockOwner> stale;      // a stale kova.lock it removed
+    std::optional<FoundLockFile> other;  // a kova.lock it may not remove: the run stops
+    // The run holds a lock of one kind or the other.
+    bool held() const { return flock == DirectoryLock::State::held || lock_file; }
 };
 
 // Every output but the listing is written under a temporary name of its own, made exclusively
@@ -37,11 +51,14 @@ public:
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
-    // Tries the working directory's lock once, before any file is touched; it is held until
-    // this object goes, after the last file is closed.
-    const DirectoryLock& take_lock();
-    const DirectoryLock& lock() const { return *lock_; }
-    // Removes what a killed run left beside the outputs and says what it had done.
+    // Tries the working directory's lock once, before any file is touched: flock, and where
+    // the directory gives none kova.lock. Either is held until this object goes, after the
+    // last file is closed. A kova.lock of another run is looked at in any case, as a run on
+    // another machine may hold it.
+    const RunLock& take_lock();
+    const RunLock& lock() const { return lock_; }
+    // Removes what a killed run left beside the outputs and says what it had done; nothing
+    // without a lock, as the run that left it may still be working.
     Leftovers clear_leftovers() const;
 
     // The listing, opened by its first text written out (or by open_listing).
@@ -52,10 +69,12 @@ public:
     // Drops a listing whose file was never opened, leaving an earlier listing as it was.
     void discard_listing();
     // Creates the output of channel ch under a temporary name; a file that cannot be created
-    // is a RunFault, an earlier file its owner has made read-only a ProtectedOutput.
+    // is a RunFault, an earlier file the run may not replace a ProtectedOutput.
     void create(int ch);
-    // A ProtectedOutput when the output of channel ch would replace a file its owner has made
-    // read-only (its target, when the name is a link); nothing is created.
+    // A ProtectedOutput when the output of channel ch would replace a file that the run may
+    // not replace (its target, when the name is a link): a directory, a file on a read-only
+    // file system, another user's file this one may not write, or one its owner has made
+    // read-only. Nothing is created.
     void check_replaceable(int ch) const;
     // Writes out and closes an output; it then waits under its temporary name.
     void close(int ch);
@@ -71,6 +90,9 @@ public:
     // A run that did not finish: closes every output file but the listing and removes what
     // was written under temporary names.
     void drop_outputs();
+    // Writes out the terminal; a failure is a RunFault. The run's end checks it before it
+    // closes the listing, so that the listing ends with that failure too.
+    void flush_terminal();
     // Closes every channel; outputs not replaced by then are dropped.
     void close_all();
 
@@ -78,7 +100,9 @@ private:
     Io& io_;
     std::optional<InjectedFailure> failure_;
     unsigned new_file_mode_;
-    std::optional<DirectoryLock> lock_;
+    std::optional<DirectoryLock> flock_;
+    std::optional<LockFile> lock_file_;
+    RunLock lock_;
     std::map<int, PendingFile> open_;    // outputs being written, by channel
     std::vector<PendingFile> finished_;  // closed under temporary names, to rename
     void check_replaceable(const std::string& name) const;

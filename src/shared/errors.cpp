@@ -29,16 +29,45 @@ RunInterrupted::RunInterrupted(int signal, bool files_replaced)
         fault_line = "kova: interrupted by " + name + ": the files of earlier runs are kept";
 }
 
-ProtectedOutput::ProtectedOutput(std::string name, std::string target, unsigned mode)
-    : name(std::move(name)), target(std::move(target)), mode(mode) {
-    keeps_earlier_listing = true;
+namespace {
+
+// What follows "Output file <name>" in the refusal, for each reason.
+std::string why_refused(const WhyProtected& why) {
+    using R = WhyProtected::Reason;
+    switch (why.reason) {
+        case R::directory:
+            return " is a directory: kova writes a file of that name; move the directory away";
+        case R::read_only_file_system:
+            // Replacing a file needs its folder writable, and nothing there is.
+            return " is on a read-only file system: kova can neither write nor replace a file "
+                   "there; run it in a folder it may write";
+        case R::other_owner:
+            return " belongs to " + why.owner + ", and this run's user (" + why.user +
+                   ") may not write it: ask its owner or move it away";
+        case R::not_writable:
+            return " may not be written by this run (" + why.system +
+                   "): kova replaces no file it may not write; make it writable or move it "
+                   "away";
+        case R::lock_file:
+            return " is kova.lock, which keeps a second kova run out of this folder: kova "
+                   "never writes it; remove the link";
+        case R::read_only_mode: break;
+    }
     char bits[8];
-    std::snprintf(bits, sizeof bits, "%03o", mode);
+    std::snprintf(bits, sizeof bits, "%03o", why.mode);
+    return std::string(" is read-only (mode ") + bits +
+           "): kova replaces no file its owner has protected; make it writable or move it "
+           "away";
+}
+
+}  // namespace
+
+ProtectedOutput::ProtectedOutput(std::string name, std::string target, WhyProtected why)
+    : name(std::move(name)), target(std::move(target)), why(std::move(why)) {
+    keeps_earlier_listing = true;
     const std::string file =
         this->target == this->name ? this->name : this->name + " (a link to " + this->target + ")";
-    refusal = "Output file " + file + " is read-only (mode " + bits +
-              "): kova replaces no file its owner has protected; make it writable or move it "
-              "away";
+    refusal = "Output file " + file + why_refused(this->why);
 }
 
 void fault(const std::string& file, int record, const std::string& what) {

@@ -46,13 +46,30 @@ struct RunInterrupted : RunEnd {
     bool files_replaced = false;
 };
 
-// An earlier output file that its owner has made read-only: the run replaces no such file and
-// stops with status 1, its listing unopened. `name` is the run's name for it, `target` the
-// file itself (the same, or where a link of that name points), `mode` its permission bits.
+// Why the run may not replace an earlier output file.
+struct WhyProtected {
+    enum class Reason {
+        read_only_mode,         // its owner has made it read-only
+        directory,              // a directory stands under the output's name
+        read_only_file_system,  // nothing can be written there
+        other_owner,            // another user's file, which this run's user may not write
+        not_writable,           // this run may not write it for another reason (an ACL, ...)
+        lock_file,              // a link to kova.lock, which holds the folder for a run
+    };
+    Reason reason = Reason::read_only_mode;
+    unsigned mode = 0;   // its permission bits
+    std::string owner;   // other_owner: its owner's name
+    std::string user;    // other_owner: the name of this run's user
+    std::string system;  // not_writable: the system's reason
+};
+
+// An earlier output file that the run may not replace: it replaces no such file and stops with
+// status 1 before it writes, its listing unopened. `name` is the run's name for it, `target`
+// the file itself (the same, or where a link of that name points).
 struct ProtectedOutput : RunEnd {
-    ProtectedOutput(std::string name, std::string target, unsigned mode);
+    ProtectedOutput(std::string name, std::string target, WhyProtected why);
     std::string name, target;
-    unsigned mode = 0;
+    WhyProtected why;
 };
 
 // Ends the run with the RunFault "file, record n: what".

@@ -174,15 +174,16 @@ TEST(SafeOutputs, SecondRunWhileOneIsGoing) {
     EXPECT_EQ(w.leftovers(), std::vector<std::string>{});
 }
 
-// On a file system without locks the run goes on, and its listing says so.
+// On a file system without locks the run goes on under kova.lock, and its listing says so.
 TEST(SafeOutputs, FileSystemWithoutLocks) {
     Workdir w;
     auto res = run_with(w, "", InjectedFailure{"", FailurePoint::lock});
     ASSERT_EQ(res.status, 0) << res.err;
     auto listing = test::lines_of(w.dir.read("kova.out"));
     EXPECT_NE(std::find(listing.begin(), listing.end(),
-                        " No lock on the working directory (No locks available): a second kova "
-                        "run started in it now would mix its files with this run's"),
+                        " No lock on the working directory (No locks available): this run holds "
+                        "kova.lock in it instead, so that a second kova run started in it now "
+                        "stops"),
               listing.end());
 }
 

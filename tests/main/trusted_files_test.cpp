@@ -122,40 +122,30 @@ TEST(TrustedFiles, GoodRunThenStopThenFault) {
     expect_good_files("after a fault");
 }
 
-// A run whose listing cannot be created faults without touching any earlier file.
-TEST(TrustedFiles, ListingThatCannotBeCreated) {
-    Workdir w;
-    fs::remove(w.dir / "kova.out");
-    fs::create_directory(w.dir / "kova.out");
-    auto res = run_with(w);
-    EXPECT_EQ(res.status, 2);
-    EXPECT_EQ(res.err, "kova: kova.out: cannot create the file: Is a directory\n");
-    expect_earlier_files_kept(w, "kova.out a directory");
-}
-
-// A directory where an output file must go: the finished run cannot rename its file over it,
-// and the files it had already renamed give way to the earlier ones again.
-TEST(TrustedFiles, OutputThatCannotBeReplaced) {
-    Workdir w;
-    fs::remove(w.dir / "kova.spf");
-    fs::create_directory(w.dir / "kova.spf");
-    auto res = run_with(w);
-    EXPECT_EQ(res.status, 2);
-    // the temporary's name is new to the run: "kova.spf.kova-tmp." and six characters
-    EXPECT_EQ(res.err.rfind("kova: kova.spf: cannot replace the file by kova.spf.kova-tmp.", 0),
-              0u)
-        << res.err;
-    const std::string why = ": Is a directory\n";
-    ASSERT_GT(res.err.size(), why.size());
-    EXPECT_EQ(res.err.substr(res.err.size() - why.size()), why) << res.err;
-    for (const auto& name : kOutputs) {
-        if (name != "kova.out" && name != "kova.spf") {
-            EXPECT_EQ(w.dir.read(name), earlier(name)) << name;
+// A directory where an output file must go, the listing's or another's, is refused before
+// the run writes anything: status 1, the reason on the terminal, every earlier file as it was
+// (the listing too, which is not yet opened) and the directory left alone.
+TEST(TrustedFiles, OutputNameThatIsADirectory) {
+    for (const std::string name : {"kova.out", "kova.spf", "xd_kova.mas"}) {
+        Workdir w;
+        fs::remove(w.dir / name);
+        fs::create_directory(w.dir / name);
+        auto res = run_with(w);
+        EXPECT_EQ(res.status, 1) << name;
+        EXPECT_EQ(res.err, "") << name;
+        const std::string line = " ERROR *** Kova *** Output file " + name +
+                                 " is a directory: kova writes a file of that name; move the "
+                                 "directory away";
+        auto term = test::lines_of(res.out);
+        EXPECT_NE(std::find(term.begin(), term.end(), line), term.end()) << name << res.out;
+        for (const auto& n : kOutputs) {
+            if (n != name) {
+                EXPECT_EQ(w.dir.read(n), earlier(n)) << name << ": " << n;
+            }
         }
+        EXPECT_TRUE(fs::is_directory(w.dir / name)) << name;
+        EXPECT_EQ(w.leftovers(), std::vector<std::string>{}) << name;
     }
-    EXPECT_TRUE(fs::is_directory(w.dir / "kova.spf"));
-    EXPECT_EQ(w.leftovers(), std::vector<std::string>{});
-    EXPECT_EQ(w.last_listing_line() + "\n", res.err);
 }
 
 // One failure per output file, where it is created and where a finished run renames it:
