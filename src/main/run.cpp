@@ -64,6 +64,31 @@ std::string joined(const std::vector<std::string>& names) {
     return s;
 }
 
+std::string is_or_are(const std::vector<std::string>& names) {
+    return names.size() == 1 ? " is" : " are";
+}
+
+// What became of the replacement a killed run had journalled, naming only files that exist.
+std::vector<std::string> recovery_lines(const Leftovers& left) {
+    std::vector<std::string> lines;
+    if (left.recovery == Recovery::completed) {
+        lines.push_back(" Completed the replacement of a killed kova run: its " +
+                        joined(left.in_place) + is_or_are(left.in_place) + " in place");
+        for (const KeptInput& k : left.kept_inputs)
+            lines.push_back(" " + k.output + " was read by the killed kova run and is replaced "
+                            "by its output: the file read is kept as " + k.kept_as);
+    } else if (left.recovery == Recovery::undone) {
+        std::string what;
+        if (!left.back.empty())
+            what = "the earlier " + joined(left.back) + is_or_are(left.back) + " back";
+        if (!left.new_removed.empty())
+            what += (what.empty() ? "" : "; ") + std::string("its new files are removed");
+        if (what.empty()) what = "none of its files was in place";
+        lines.push_back(" Undid the replacement of a killed kova run: " + what);
+    }
+    return lines;
+}
+
 // What the listing and the terminal say first, after the banner: a working directory that
 // gives no lock, and what a killed run left behind.
 void report_start(Io& io, const DirectoryLock& lock, const Leftovers& left) {
@@ -72,7 +97,7 @@ void report_start(Io& io, const DirectoryLock& lock, const Leftovers& left) {
         io.write(listing, " No lock on the working directory (" + lock.reason() +
                               "): a second kova run started in it now would mix its files "
                               "with this run's");
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = recovery_lines(left);
     if (!left.removed.empty())
         lines.push_back(" Removed what a killed kova run left: " + joined(left.removed));
     if (!left.restored.empty())

@@ -2,8 +2,10 @@
 // pieces of src/shared (lock, clean-up, temporaries, replacement) called in the run's order.
 #include "main/run_files.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 #include "shared/errors.hpp"
@@ -103,6 +105,10 @@ void RunFiles::replace_outputs() {
         if (fails(f.name, FailurePoint::rename))
             fault(f.name, "cannot replace the file (injected failure)");
     };
+    if (failure_ && failure_->at == FailurePoint::kill)
+        steps.before_change = [step = failure_->step, done = std::make_shared<int>(0)] {
+            if (++*done == step) ::raise(SIGKILL);
+        };
     replace_files(io_.dir(), finished_, io_.inputs_read(), steps);
     finished_.clear();
     // A signal held back ends the run now, its files in place.

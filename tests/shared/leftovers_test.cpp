@@ -21,6 +21,12 @@ std::set<std::string> entries(const test::TempDir& dir) {
 }
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+// What the clean-up says of the names it found.
+struct Said {
+    Names removed, replaced, pending, restored;
+};
 
 // Files a killed run left beside the outputs "x.ang" and "y.ang", with what the clean-up says
 // and the files left with their texts.
@@ -28,7 +34,7 @@ TEST(ClearLeftovers, WhatEachLeftoverSays) {
     const struct Case {
         const char* what;
         Texts before;
-        Leftovers want;
+        Said want;
         Texts after;
     } cases[] = {
         {"temporaries only: the outputs are an earlier run's",
