@@ -31,7 +31,8 @@ struct JournalEntry {
 
 // The journal's text. Paths inside `dir` are written relative to it, so that a folder moved
 // after a kill still finds its files.
-std::string journal_text(const std::filesystem::path& dir, const std::vector<JournalEntry>& entries);
+std::string journal_text(const std::filesystem::path& dir,
+                         const std::vector<JournalEntry>& entries);
 
 // What the working directory's journal says.
 struct JournalRead {

@@ -62,9 +62,7 @@ void clear_entry(const fs::path& dir, const fs::path& entry, const Output& out, 
         found.removed.push_back(shown_tagged_name(dir, out.name, out.target, tag, suffix));
 }
 
-
-// --- a journalled replacement ---
-
+// An earlier file that the replacement moves to a copy of its own, as an input of the run.
 bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
 
 enum class Stage { pending, replaced, broken };
@@ -115,9 +113,11 @@ bool complete(const fs::path& dir, const std::vector<JournalEntry>& entries, Lef
 // Puts one earlier file back from wherever the replacement had left it; false when it is gone.
 bool put_back_earlier(const JournalEntry& e) {
     const bool at_target = regular_file_id(e.target) == e.earlier_id;
-    if (regular_file_id(e.kept) == e.earlier_id)
-        return at_target ? ::unlink(e.kept.c_str()) == 0 || true
-                         : ::rename(e.kept.c_str(), e.target.c_str()) == 0;
+    if (regular_file_id(e.kept) == e.earlier_id) {
+        if (!at_target) return ::rename(e.kept.c_str(), e.target.c_str()) == 0;
+        ::unlink(e.kept.c_str());  // linked, not yet replaced: only its second name goes
+        return true;
+    }
     if (at_target) return true;
     return keeps_input(e) && regular_file_id(e.input_copy) == e.earlier_id &&
            ::rename(e.input_copy.c_str(), e.target.c_str()) == 0;

@@ -101,7 +101,8 @@ TEST(Journal, AnEditedOrForeignJournalDoesNotRead) {
     // whole and checked, but naming a file that is not the output's own tagged file
     JournalEntry planted = j.entries[0];
     planted.temporary = j.elsewhere / "x.ang.kova-tmp.Ab12Cd";
-    const JournalRead r = parse_journal(j.dir.path(), journal_text(j.dir.path(), {planted}), j.names);
+    const std::string planted_text = journal_text(j.dir.path(), {planted});
+    const JournalRead r = parse_journal(j.dir.path(), planted_text, j.names);
     EXPECT_EQ(r.state, JournalRead::State::unreadable);
     EXPECT_EQ(r.reason, "it names files that are not kova's outputs here (x.ang)");
 }
