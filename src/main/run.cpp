@@ -84,12 +84,37 @@ std::vector<std::string> lock_lines(const RunLock& lock) {
     return lines;
 }
 
+std::string is_or_are(const std::vector<std::string>& names) {
+    return names.size() == 1 ? " is" : " are";
+}
+
+// What became of the replacement a killed run had journalled, naming only files that exist.
+std::vector<std::string> recovery_lines(const Leftovers& left) {
+    std::vector<std::string> lines;
+    if (left.recovery == Recovery::completed) {
+        lines.push_back(" Completed the replacement of a killed kova run: its " +
+                        joined(left.in_place) + is_or_are(left.in_place) + " in place");
+        for (const KeptInput& k : left.kept_inputs)
+            lines.push_back(" " + k.output + " was read by the killed kova run and is replaced "
+                            "by its output: the file read is kept as " + k.kept_as);
+    } else if (left.recovery == Recovery::undone) {
+        std::string what;
+        if (!left.back.empty())
+            what = "the earlier " + joined(left.back) + is_or_are(left.back) + " back";
+        if (!left.new_removed.empty())
+            what += (what.empty() ? "" : "; ") + std::string("its new files are removed");
+        if (what.empty()) what = "none of its files was in place";
+        lines.push_back(" Undid the replacement of a killed kova run: " + what);
+    }
+    return lines;
+}
+
 // What the listing and the terminal say first, after the banner: how the run holds its
 // working directory when flock does not, and what a killed run left behind.
 void report_start(Io& io, const RunLock& lock, const Leftovers& left) {
     const int listing = Files::listing;
     for (const std::string& line : lock_lines(lock)) io.write_to({listing, terminal}, line);
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = recovery_lines(left);
     if (!left.removed.empty())
         lines.push_back(" Removed what a killed kova run left: " + joined(left.removed));
     if (!left.restored.empty())

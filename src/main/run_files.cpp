@@ -3,6 +3,7 @@
 #include "main/run_files.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "shared/errors.hpp"
@@ -186,6 +188,10 @@ void RunFiles::replace_outputs() {
         if (fails(f.name, FailurePoint::rename))
             fault(f.name, "cannot replace the file (injected failure)");
     };
+    if (failure_ && failure_->at == FailurePoint::kill)
+        steps.before_change = [step = failure_->step, done = std::make_shared<int>(0)] {
+            if (++*done == step) ::raise(SIGKILL);
+        };
     replace_files(io_.dir(), finished_, io_.inputs_read(), steps);
     finished_.clear();
     // A signal held back ends the run now, its files in place.

@@ -17,11 +17,13 @@
 namespace kova {
 
 // Where a test makes an output file fail, as a full disk or a read-only directory would, or
-// the working directory's lock, as a file system without locks would.
-enum class FailurePoint { create, rename, lock };
+// the working directory's lock, as a file system without locks would, or kills the process
+// (SIGKILL) before the `step`-th change on disk of the replacement (see ReplaceSteps).
+enum class FailurePoint { create, rename, lock, kill };
 struct InjectedFailure {
-    std::string file;  // the output file's own name (unused for the lock)
+    std::string file;  // the output file's own name (unused for the lock and the kill)
     FailurePoint at = FailurePoint::create;
+    int step = 0;      // for the kill, from 1
 };
 
 // How the run holds its working directory: by flock, or where the file system gives none by

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 namespace kova {
@@ -68,6 +69,29 @@ EarlierFile probe_earlier_file(const fs::path& p) {
     return e;
 }
 
+std::optional<FileId> regular_file_id(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino)};
+}
+
+bool same_contents(const fs::path& a, const fs::path& b) {
+    if (!regular_file_id(a) || !regular_file_id(b)) return false;
+    std::error_code ea, eb;
+    if (fs::file_size(a, ea) != fs::file_size(b, eb) || ea || eb) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb) return false;
+    char ba[16384], bb[16384];
+    for (;;) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        const std::streamsize na = fa.gcount(), nb = fb.gcount();
+        if (na != nb || std::memcmp(ba, bb, static_cast<std::size_t>(na)) != 0) return false;
+        if (na == 0) return fa.eof() && fb.eof();
+    }
+}
+
 namespace {
 
 std::string_view tag_text(FileTag tag) {
@@ -86,6 +110,13 @@ std::string tagged_name(const std::string& base, FileTag tag, std::string_view s
     name += tag_text(tag);
     name += suffix;
     return name;
+}
+
+std::string kept_input_name(const std::string& base, int n) {
+    if (n <= 1) return tagged_name(base, FileTag::kept_input);
+    std::string suffix(".");
+    suffix += std::to_string(n);
+    return tagged_name(base, FileTag::kept_input, suffix);
 }
 
 bool is_tagged_name(const std::string& entry, const std::string& base, FileTag tag,

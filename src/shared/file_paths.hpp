@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ struct EarlierFile {
 };
 EarlierFile probe_earlier_file(const std::filesystem::path& p);
 
+// The identity of the regular file at p itself (a link is not followed), when there is one.
+std::optional<FileId> regular_file_id(const std::filesystem::path& p);
+
+// True when both are regular files (no link followed) holding the same bytes.
+bool same_contents(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // What a run writes beside an output's file, each told by a tag after the file's name.
 enum class FileTag {
     temporary,   // the new text until the run has finished: ".kova-tmp" and a suffix
@@ -52,6 +59,10 @@ enum class FileTag {
 // The name of a tagged file beside the file `base` (a name or a whole path):
 // base + tag + suffix, "kova.ang.kova-old.Ab12Cd". The one place such a name is composed.
 std::string tagged_name(const std::string& base, FileTag tag, std::string_view suffix = "");
+
+// The n-th name (from 1) of an input kept beside `base`: "<base>.kova-input", then
+// "<base>.kova-input.2", "<base>.kova-input.3", ..., so that no copy replaces an earlier one.
+std::string kept_input_name(const std::string& base, int n);
 
 // True when the file name `entry` is the tagged name of `base`, alone or followed by a suffix
 // of its own (".", then anything); `suffix` receives what follows the tag.

@@ -1,5 +1,6 @@
-// The clean-up after a killed run: the folders of the outputs' files are read once each, in
-// name order, and every tagged entry is judged against the file it stands beside.
+// The clean-up after a killed run: a journalled replacement is judged by the identities of
+// the files it names and completed or undone; then the folders of the outputs' files are read
+// once each, in name order, and every tagged entry is judged against the file it stands beside.
 #include "shared/leftovers.hpp"
 
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <map>
 #include <system_error>
+#include <tuple>
 
+#include "shared/errors.hpp"
 #include "shared/file_paths.hpp"
 
 namespace kova {
@@ -21,7 +24,8 @@ namespace {
 struct Output {
     std::string name;
     fs::path target;
-    std::string base;  // the target's file name
+    std::string base;      // the target's file name
+    bool journal = false;  // the journal, of which only a temporary can be left
 };
 
 void note(std::vector<std::string>& v, const std::string& name) {
@@ -44,7 +48,7 @@ void clear_entry(const fs::path& dir, const fs::path& entry, const Output& out, 
                  const std::string& suffix, Leftovers& found) {
     std::error_code ec;
     if (tag == FileTag::temporary) {
-        note(found.pending, out.name);
+        if (!out.journal) note(found.pending, out.name);
     } else if (!fs::exists(fs::symlink_status(out.target, ec))) {
         // moved aside, the new file never put in its place: the earlier one returns
         if (::rename(entry.c_str(), out.target.c_str()) == 0) {
@@ -58,15 +62,123 @@ void clear_entry(const fs::path& dir, const fs::path& entry, const Output& out, 
         found.removed.push_back(shown_tagged_name(dir, out.name, out.target, tag, suffix));
 }
 
+// An earlier file that the replacement moves to a copy of its own, as an input of the run.
+bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
+
+enum class Stage { pending, replaced, broken };
+
+// Where an output's replacement stood when the run was killed: its new text still under its
+// temporary name, already at its target, or neither (lost: the replacement cannot complete).
+Stage stage_of(const JournalEntry& e) {
+    if (regular_file_id(e.temporary) == e.new_id) return Stage::pending;
+    if (regular_file_id(e.target) == e.new_id) return Stage::replaced;
+    return Stage::broken;
+}
+
+// The earlier file, under its second name, kept as the input it was; the copy's name is
+// chosen again should a file have come to stand there since.
+void keep_as_input(const fs::path& dir, JournalEntry e, Leftovers& found) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(e.input_copy, ec)) && !same_contents(e.kept, e.input_copy))
+        std::tie(e.input_copy, e.copy_there) = input_copy_for(e.target, e.kept);
+    if (e.copy_there ? ::unlink(e.kept.c_str()) == 0
+                     : ::rename(e.kept.c_str(), e.input_copy.c_str()) == 0)
+        found.kept_inputs.push_back({e.name, shown_input_copy(dir, e)});
+}
+
+// Renames the remaining new texts over their targets, then disposes of the earlier files as
+// the killed run would have. False when a rename fails (the caller then undoes it all).
+bool complete(const fs::path& dir, const std::vector<JournalEntry>& entries, Leftovers& found) {
+    for (const JournalEntry& e : entries) {
+        if (stage_of(e) == Stage::replaced) continue;
+        // an input not yet linked under its second name is linked now, to be kept
+        if (keeps_input(e) && !regular_file_id(e.kept) &&
+            regular_file_id(e.target) == e.earlier_id &&
+            ::link(e.target.c_str(), e.kept.c_str()) != 0 &&
+            ::rename(e.target.c_str(), e.kept.c_str()) != 0)
+            return false;
+        if (::rename(e.temporary.c_str(), e.target.c_str()) != 0) return false;
+    }
+    for (const JournalEntry& e : entries) {
+        found.in_place.push_back(e.name);
+        const bool kept_there = e.had_earlier && regular_file_id(e.kept) == e.earlier_id;
+        if (kept_there && !e.input_copy.empty()) keep_as_input(dir, e, found);
+        else if (kept_there) ::unlink(e.kept.c_str());
+        else if (!e.input_copy.empty() && regular_file_id(e.input_copy))
+            found.kept_inputs.push_back({e.name, shown_input_copy(dir, e)});
+    }
+    return true;
+}
+
+// Puts one earlier file back from wherever the replacement had left it; false when it is gone.
+bool put_back_earlier(const JournalEntry& e) {
+    const bool at_target = regular_file_id(e.target) == e.earlier_id;
+    if (regular_file_id(e.kept) == e.earlier_id) {
+        if (!at_target) return ::rename(e.kept.c_str(), e.target.c_str()) == 0;
+        ::unlink(e.kept.c_str());  // linked, not yet replaced: only its second name goes
+        return true;
+    }
+    if (at_target) return true;
+    return keeps_input(e) && regular_file_id(e.input_copy) == e.earlier_id &&
+           ::rename(e.input_copy.c_str(), e.target.c_str()) == 0;
+}
+
+void undo(const std::vector<JournalEntry>& entries, Leftovers& found) {
+    found.in_place.clear();
+    found.kept_inputs.clear();
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        ::unlink(e->temporary.c_str());
+        if (e->had_earlier) {
+            if (put_back_earlier(*e)) found.back.insert(found.back.begin(), e->name);
+        } else if (regular_file_id(e->target) == e->new_id && ::unlink(e->target.c_str()) == 0) {
+            found.new_removed.insert(found.new_removed.begin(), e->name);
+        }
+    }
+}
+
+// The journal of a killed run, acted on and removed; one that does not read stops the run
+// before anything is touched, as its files cannot be told apart safely.
+void recover_journalled_replacement(const fs::path& dir, const std::vector<std::string>& names,
+                                    Leftovers& found) {
+    const JournalRead j = read_journal(dir, names);
+    if (j.state == JournalRead::State::absent) return;
+    if (j.state == JournalRead::State::unreadable) {
+        RunStop stop;
+        stop.keeps_earlier_listing = true;
+        stop.refusal = "The journal " + std::string(journal_name) + " does not read (" +
+                       j.reason + "): a kova run killed while it replaced its files may have "
+                       "left a mix of its files and earlier ones; this run stops and touches no "
+                       "file: check the outputs and the files tagged .kova-tmp or .kova-old "
+                       "beside them, then remove " + std::string(journal_name);
+        throw stop;
+    }
+    found.recovery = recover_replacement(dir, j.entries, found);
+    remove_journal(dir);
+}
+
 }  // namespace
 
+Recovery recover_replacement(const fs::path& dir, const std::vector<JournalEntry>& entries,
+                             Leftovers& found) {
+    const bool whole = std::none_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
+        return stage_of(e) == Stage::broken;
+    });
+    if (whole && complete(dir, entries, found)) return Recovery::completed;
+    undo(entries, found);
+    return Recovery::undone;
+}
+
 Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& names) {
+    Leftovers found;
+    recover_journalled_replacement(dir, names, found);
     std::map<fs::path, std::vector<Output>> by_folder;
     for (const std::string& name : names) {
         const fs::path target = resolve_links(path_in(dir, name));
         by_folder[target.parent_path()].push_back({name, target, target.filename().string()});
     }
-    Leftovers found;
+    const fs::path journal = path_in(dir, std::string(journal_name));
+    by_folder[journal.parent_path()].push_back(
+        {std::string(journal_name), journal, std::string(journal_name), true});
     for (const auto& [folder, outputs] : by_folder) {
         for (const fs::path& entry : sorted_entries(folder)) {
             const std::string e = entry.filename().string();
@@ -75,7 +187,8 @@ Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& n
                 const FileTag tag = is_tagged_name(e, out.base, FileTag::temporary, &suffix)
                                         ? FileTag::temporary
                                         : FileTag::earlier;
-                if (tag == FileTag::earlier && !is_tagged_name(e, out.base, tag, &suffix))
+                if (tag == FileTag::earlier &&
+                    (out.journal || !is_tagged_name(e, out.base, tag, &suffix)))
                     continue;
                 clear_entry(dir, entry, out, tag, suffix, found);
                 break;

@@ -1,12 +1,18 @@
-// The clean-up after a killed run: what it left beside the outputs (temporaries, earlier files
-// kept aside) is removed or put back, and what it had replaced is told.
+// The clean-up after a killed run: a replacement it had journalled is completed or undone,
+// what it left beside the outputs (temporaries, earlier files kept aside) is removed or put
+// back, and what it had done is told.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shared/replace_files.hpp"
+
 namespace kova {
+
+// What became of the replacement a killed run had recorded in its journal.
+enum class Recovery { none, completed, undone };
 
 // What a run found of an earlier run that was killed, and what it did with it.
 struct Leftovers {
@@ -14,13 +20,27 @@ struct Leftovers {
     std::vector<std::string> replaced;  // outputs it had replaced before it was killed
     std::vector<std::string> pending;   // outputs it had not replaced: still an earlier run's
     std::vector<std::string> restored;  // earlier files it had moved aside, put back
+
+    Recovery recovery = Recovery::none;
+    std::vector<std::string> in_place;     // completed: every output of the killed run
+    std::vector<KeptInput> kept_inputs;    // completed: the inputs its outputs replaced
+    std::vector<std::string> back;         // undone: the earlier files put back
+    std::vector<std::string> new_removed;  // undone: its outputs that had no earlier file
 };
 
-// Removes what a killed run left for the outputs `names` of the working directory `dir` (its
-// temporary files and the earlier files it kept aside; a link planted under such a name is
-// removed, not followed), puts back an earlier file whose target is gone and says which
-// outputs it had replaced. Only for a run that holds the directory's lock, before it creates
-// any file.
+// Completes or undoes the replacement that the journal of `dir` records, then removes what a
+// killed run left for the outputs `names` (its temporary files and the earlier files it kept
+// aside; a link planted under such a name is removed, not followed), puts back an earlier file
+// whose target is gone and says which outputs it had replaced. Only for a run that holds the
+// directory's lock, before it creates any file. A journal that does not read stops the run
+// before any file is touched (a RunStop that refuses).
 Leftovers clear_leftovers(const std::filesystem::path& dir, const std::vector<std::string>& names);
+
+// The replacement recorded in `entries`, every new text written before its first rename, is
+// completed when every new text is still under its temporary name or already in place;
+// otherwise (or when a step fails) it is undone: every earlier file back, the new ones gone.
+// The journal itself is left to the caller.
+Recovery recover_replacement(const std::filesystem::path& dir,
+                             const std::vector<JournalEntry>& entries, Leftovers& found);
 
 }  // namespace kova

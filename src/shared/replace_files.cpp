@@ -1,5 +1,6 @@
-// The all-or-nothing replacement: each earlier file is kept under a second name before its
-// target is replaced, and put back, newest first, when a later step fails.
+// The all-or-nothing replacement: its plan journalled first, each earlier file kept under a
+// second name before its target is replaced, and put back, newest first, when a later step
+// fails.
 #include "shared/replace_files.hpp"
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <tuple>
 
 #include "shared/errors.hpp"
 #include "shared/signals.hpp"
@@ -17,87 +19,123 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_input(const fs::path& p, const std::vector<FileId>& inputs) {
-    const EarlierFile e = probe_earlier_file(p);
-    return e.exists && std::find(inputs.begin(), inputs.end(), e.id) != inputs.end();
+void before_change(const ReplaceSteps& steps) {
+    if (steps.before_change) steps.before_change();
 }
-
-fs::path earlier_path(const PendingFile& f) {
-    return tagged_name(f.target.string(), FileTag::earlier, f.suffix);
-}
-
-// A file put in its place, with what became of the file it replaced.
-struct Replaced {
-    const PendingFile* file;
-    bool had_earlier;
-    bool keep_as_input;
-};
 
 // Replaces one file, its earlier file kept under its second name; a failure puts that file
 // back and is a RunFault.
-Replaced replace_one(const fs::path& dir, const PendingFile& f, const std::vector<FileId>& inputs,
-                     const ReplaceSteps& steps) {
+void replace_one(const fs::path& dir, const PendingFile& f, const JournalEntry& plan,
+                 const ReplaceSteps& steps) {
     if (steps.before) steps.before(f);
-    const fs::path kept = earlier_path(f);
-    const EarlierFile e = probe_earlier_file(f.target);
-    const bool had_earlier = e.exists && e.regular;
-    const bool keep_as_input = had_earlier && is_input(f.target, inputs);
     bool moved_aside = false;
-    if (had_earlier && steps.link(f.target.c_str(), kept.c_str()) != 0) {
-        // a file system without links: the earlier file is moved aside
-        errno = 0;
-        if (steps.rename(f.target.c_str(), kept.c_str()) != 0)
-            fault(f.name, "cannot keep the earlier file as " +
-                              shown_tagged_name(dir, f.name, f.target, FileTag::earlier, f.suffix) +
-                              ": " + system_reason());
-        moved_aside = true;
+    if (plan.had_earlier) {
+        before_change(steps);
+        if (steps.link(f.target.c_str(), plan.kept.c_str()) != 0) {
+            // a file system without links: the earlier file is moved aside
+            errno = 0;
+            if (steps.rename(f.target.c_str(), plan.kept.c_str()) != 0)
+                fault(f.name, "cannot keep the earlier file as " +
+                                  shown_tagged_name(dir, f.name, f.target, FileTag::earlier,
+                                                    f.suffix) +
+                                  ": " + system_reason());
+            moved_aside = true;
+        }
     }
+    before_change(steps);
     errno = 0;
     if (steps.rename(f.temporary.c_str(), f.target.c_str()) != 0) {
         const std::string why = system_reason();
-        if (moved_aside) ::rename(kept.c_str(), f.target.c_str());
-        else if (had_earlier) ::unlink(kept.c_str());
+        if (moved_aside) ::rename(plan.kept.c_str(), f.target.c_str());
+        else if (plan.had_earlier) ::unlink(plan.kept.c_str());
         fault(f.name, "cannot replace the file by " +
                           shown_tagged_name(dir, f.name, f.target, FileTag::temporary, f.suffix) +
                           ": " + why);
     }
-    return {&f, had_earlier, keep_as_input};
+}
+
+// After a failure: the files replaced so far, newest first, give way to their earlier files.
+// False when one could not be put back.
+bool put_back(const std::vector<JournalEntry>& plan, std::size_t replaced) {
+    bool all = true;
+    for (std::size_t i = replaced; i-- > 0;) {
+        const JournalEntry& e = plan[i];
+        if (e.had_earlier) all = ::rename(e.kept.c_str(), e.target.c_str()) == 0 && all;
+        else all = ::unlink(e.target.c_str()) == 0 && all;
+    }
+    return all;
+}
+
+// Every file in place: each earlier file goes, or is kept as the input it was.
+void dispose_of_earlier_files(const std::vector<JournalEntry>& plan, const ReplaceSteps& steps) {
+    for (const JournalEntry& e : plan) {
+        if (!e.had_earlier) continue;
+        before_change(steps);
+        if (!e.input_copy.empty() && !e.copy_there)
+            ::rename(e.kept.c_str(), e.input_copy.c_str());
+        else
+            ::unlink(e.kept.c_str());
+    }
 }
 
 }  // namespace
 
+std::pair<fs::path, bool> input_copy_for(const fs::path& target, const fs::path& read) {
+    for (int n = 1;; ++n) {
+        fs::path copy = kept_input_name(target.string(), n);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(copy, ec))) return {copy, false};
+        if (same_contents(read, copy)) return {copy, true};
+    }
+}
+
+std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files,
+                                           const std::vector<FileId>& inputs) {
+    std::vector<JournalEntry> plan;
+    for (const PendingFile& f : files) {
+        JournalEntry e;
+        e.name = f.name;
+        e.target = f.target;
+        e.temporary = f.temporary;
+        e.new_id = regular_file_id(f.temporary).value_or(FileId{});
+        const EarlierFile earlier = probe_earlier_file(f.target);
+        e.had_earlier = earlier.exists && earlier.regular;
+        if (e.had_earlier) {
+            e.kept = tagged_name(f.target.string(), FileTag::earlier, f.suffix);
+            e.earlier_id = earlier.id;
+            if (std::find(inputs.begin(), inputs.end(), earlier.id) != inputs.end())
+                std::tie(e.input_copy, e.copy_there) = input_copy_for(f.target, f.target);
+        }
+        plan.push_back(std::move(e));
+    }
+    return plan;
+}
+
 void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
                    const std::vector<FileId>& inputs, const ReplaceSteps& steps) {
+    if (files.empty()) return;
     const SignalsHeld held;
-    std::vector<Replaced> replaced;
+    const std::vector<JournalEntry> plan = plan_replacement(files, inputs);
+    write_journal(dir, plan, steps.before_change);
+    std::size_t replaced = 0;
     try {
-        for (const PendingFile& f : files) replaced.push_back(replace_one(dir, f, inputs, steps));
+        for (; replaced < files.size(); ++replaced)
+            replace_one(dir, files[replaced], plan[replaced], steps);
     } catch (const RunFault&) {
-        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-            const fs::path& target = it->file->target;
-            if (it->had_earlier) ::rename(earlier_path(*it->file).c_str(), target.c_str());
-            else ::unlink(target.c_str());
-        }
+        // A file that could not be put back leaves the journal, for the next run to undo.
+        if (put_back(plan, replaced)) remove_journal(dir);
         throw;
     }
-    for (const Replaced& done : replaced) {
-        if (!done.had_earlier) continue;
-        const fs::path kept = earlier_path(*done.file);
-        if (done.keep_as_input) {
-            const std::string as = tagged_name(done.file->target.string(), FileTag::kept_input);
-            ::rename(kept.c_str(), as.c_str());
-        } else {
-            ::unlink(kept.c_str());
-        }
-    }
+    dispose_of_earlier_files(plan, steps);
+    before_change(steps);
+    remove_journal(dir);
 }
 
 std::vector<KeptInput> inputs_to_keep(const fs::path& dir, const std::vector<PendingFile>& files,
                                       const std::vector<FileId>& inputs) {
     std::vector<KeptInput> v;
-    for (const PendingFile& f : files)
-        if (is_input(f.target, inputs))
-            v.push_back({f.name, shown_tagged_name(dir, f.name, f.target, FileTag::kept_input)});
+    for (const JournalEntry& e : plan_replacement(files, inputs))
+        if (!e.input_copy.empty()) v.push_back({e.name, shown_input_copy(dir, e)});
     return v;
 }
 

@@ -1,6 +1,6 @@
 // The replacement of a finished run's files: every pending file renamed over its target, all
-// together or not at all, and the inputs that an output replaces kept beside it. Free
-// functions over plain values, so that each step can be made to fail in a test.
+// together or not at all, recorded first in a journal, and the inputs that an output replaces
+// kept beside it. Free functions over plain values, so that each step can be made to fail.
 #pragma once
 
 #include <unistd.h>
@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/file_paths.hpp"
+#include "shared/journal.hpp"
 
 namespace kova {
 
@@ -30,6 +32,10 @@ struct ReplaceSteps {
     std::function<int(const char*, const char*)> rename = ::rename;
     // Called before each file is replaced; it may end the run (a test's injected failure).
     std::function<void(const PendingFile&)> before;
+    // Called before each change on disk: the journal's rename into place, each link and
+    // rename of the files, each removal or keeping of an earlier file, the journal's
+    // removal. A test may kill the process there.
+    std::function<void()> before_change;
 };
 
 // An input of the run that one of its outputs replaces: the file read is kept under `kept_as`.
@@ -38,12 +44,25 @@ struct KeptInput {
     std::string kept_as;  // where the file read is kept, as the user finds it
 };
 
-// Renames each file over its target, in order, with the run's signals held back. An earlier
-// file stays under a second name (linked, or moved aside where no link can be made) until
-// every new file is in place, so that a failure halfway puts every earlier file back: the
-// files are replaced all together or not at all. A failure is a RunFault; the temporaries not
-// yet renamed are then left for the caller to drop. Once all are in place, an earlier file
-// that was one of the run's `inputs` is kept as an input, the others removed.
+// What the replacement will do with each file, as its journal records it: whether an earlier
+// file stands at the target, and where an earlier file that was one of the run's `inputs` is
+// kept: the first of `<target>.kova-input`, `.kova-input.2`, ... that is free or already holds
+// the same bytes (then no second copy is made).
+std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files,
+                                           const std::vector<FileId>& inputs);
+
+// Where the file `read`, the earlier file of `target`, is kept as an input: the first name of
+// kept_input_name that is free (false) or holds the same bytes already (true).
+std::pair<std::filesystem::path, bool> input_copy_for(const std::filesystem::path& target,
+                                                      const std::filesystem::path& read);
+
+// Records the plan in the journal, then renames each file over its target, in order, with the
+// run's signals held back. An earlier file stays under a second name (linked, or moved aside
+// where no link can be made) until every new file is in place, so that a failure halfway puts
+// every earlier file back: the files are replaced all together or not at all. A failure is a
+// RunFault; the temporaries not yet renamed are then left for the caller to drop. Once all are
+// in place, an earlier file that was one of the run's `inputs` is kept as an input, the others
+// removed, and the journal last. A run killed on the way leaves the journal to the next run.
 void replace_files(const std::filesystem::path& dir, const std::vector<PendingFile>& files,
                    const std::vector<FileId>& inputs, const ReplaceSteps& steps = {});
 

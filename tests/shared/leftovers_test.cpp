@@ -1,5 +1,5 @@
-// The clean-up after a killed run, in a temporary directory: what its leftovers say of each
-// output, and what stays of them.
+// The clean-up after a killed run, in a temporary directory: a journalled replacement
+// completed or undone, what its leftovers say of each output, and what stays of them.
 #include "shared/leftovers.hpp"
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/errors.hpp"
 #include "support.hpp"
 
 namespace kova {
@@ -21,6 +22,12 @@ std::set<std::string> entries(const test::TempDir& dir) {
 }
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
+using Names = std::vector<std::string>;
+
+// What the clean-up says of the names it found.
+struct Said {
+    Names removed, replaced, pending, restored;
+};
 
 // Files a killed run left beside the outputs "x.ang" and "y.ang", with what the clean-up says
 // and the files left with their texts.
@@ -28,7 +35,7 @@ TEST(ClearLeftovers, WhatEachLeftoverSays) {
     const struct Case {
         const char* what;
         Texts before;
-        Leftovers want;
+        Said want;
         Texts after;
     } cases[] = {
         {"temporaries only: the outputs are an earlier run's",
@@ -111,6 +118,111 @@ TEST(ClearLeftovers, ALinkedOutputsLeftoversLieBesideItsFile) {
     EXPECT_EQ(got.removed, std::vector<std::string>{(elsewhere / "real.ang.kova-tmp.A1").string()});
     EXPECT_EQ(got.pending, std::vector<std::string>{"x.ang"});
     EXPECT_EQ(entries(elsewhere), std::set<std::string>{"real.ang"});
+}
+
+// A run's replacement of "a" and "c" (earlier files; "c" was read by the run) and "b" (new),
+// cut short by a kill before its k-th change on disk:
+//   1 the journal's rename, 2 link a, 3 rename a, 4 rename b, 5 link c, 6 rename c,
+//   7 remove a's earlier file, 8 keep c's as an input, 9 the journal's removal.
+struct KilledRun {
+    test::TempDir dir;
+    std::vector<PendingFile> files;
+    struct Killed {};
+    explicit KilledRun(int k) {
+        dir.write("a", "earlier a\n");
+        dir.write("c", "earlier c\n");
+        for (const char* name : {"a", "b", "c"}) {
+            const std::string suffix = std::string(".t") + name;
+            const std::string temporary = tagged_name(name, FileTag::temporary, suffix);
+            dir.write(temporary, std::string("new ") + name + "\n");
+            files.push_back({name, dir / name, dir / temporary, suffix});
+        }
+        ReplaceSteps steps;
+        steps.before_change = [k, n = 0]() mutable {
+            if (++n == k) throw Killed{};
+        };
+        try {
+            replace_files(dir.path(), files, {probe_earlier_file(dir / "c").id}, steps);
+        } catch (const Killed&) {
+        }
+    }
+};
+
+const Texts earlier_set = {{"a", "earlier a\n"}, {"c", "earlier c\n"}};
+const Texts new_set = {{"a", "new a\n"}, {"b", "new b\n"}, {"c", "new c\n"},
+                       {"c.kova-input", "earlier c\n"}};
+
+void expect_files(const test::TempDir& dir, const Texts& want) {
+    std::set<std::string> want_entries;
+    for (const auto& [name, text] : want) {
+        want_entries.insert(name);
+        EXPECT_EQ(dir.read(name), text) << name;
+    }
+    EXPECT_EQ(entries(dir), want_entries);
+}
+
+// Every new text was written before the first rename, so a journal whose files are all there
+// is completed, from any step; killed before the journal was in place, the earlier files stay
+// and the temporaries go.
+TEST(ClearLeftovers, AJournalledReplacementIsCompleted) {
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE("killed before change " + std::to_string(k));
+        KilledRun run(k);
+        const Leftovers got = clear_leftovers(run.dir.path(), {"a", "b", "c"});
+        if (k == 1) {
+            EXPECT_EQ(got.recovery, Recovery::none);
+            EXPECT_EQ(got.removed.size(), 4u);  // the three temporaries and the journal's
+            expect_files(run.dir, earlier_set);
+            continue;
+        }
+        EXPECT_EQ(got.recovery, Recovery::completed);
+        EXPECT_EQ(got.in_place, (Names{"a", "b", "c"}));
+        ASSERT_EQ(got.kept_inputs.size(), 1u);
+        EXPECT_EQ(got.kept_inputs[0].output, "c");
+        EXPECT_EQ(got.kept_inputs[0].kept_as, "c.kova-input");
+        EXPECT_EQ(got.removed, Names{});
+        expect_files(run.dir, new_set);
+    }
+}
+
+// A new text that is gone makes completing impossible: every earlier file comes back from
+// wherever the replacement had put it, and the new files go.
+TEST(ClearLeftovers, AJournalledReplacementThatCannotCompleteIsUndone) {
+    for (int k = 2; k <= 6; ++k) {
+        SCOPED_TRACE("killed before change " + std::to_string(k));
+        KilledRun run(k);
+        ASSERT_TRUE(run.dir.exists("c.kova-tmp.tc"));
+        std::filesystem::remove(run.dir / "c.kova-tmp.tc");
+        const Leftovers got = clear_leftovers(run.dir.path(), {"a", "b", "c"});
+        EXPECT_EQ(got.recovery, Recovery::undone);
+        EXPECT_EQ(got.back, (Names{"a", "c"}));
+        EXPECT_EQ(got.new_removed, k > 4 ? Names{"b"} : Names{});  // b was in place from 5
+        EXPECT_EQ(got.in_place, Names{});
+        EXPECT_EQ(got.removed, Names{});
+        expect_files(run.dir, earlier_set);
+    }
+}
+
+// A journal that does not read stops the run, and nothing is touched.
+TEST(ClearLeftovers, AJournalThatDoesNotReadStopsTheRun) {
+    KilledRun run(4);
+    std::string torn = run.dir.read("kova.journal");
+    torn.resize(torn.size() / 2);
+    run.dir.write("kova.journal", torn);
+    const std::set<std::string> before = entries(run.dir);
+    try {
+        clear_leftovers(run.dir.path(), {"a", "b", "c"});
+        ADD_FAILURE() << "the run goes on";
+    } catch (const RunStop& stop) {
+        EXPECT_TRUE(stop.keeps_earlier_listing);
+        EXPECT_EQ(stop.refusal,
+                  "The journal kova.journal does not read (it ends early): a kova run killed "
+                  "while it replaced its files may have left a mix of its files and earlier "
+                  "ones; this run stops and touches no file: check the outputs and the files "
+                  "tagged .kova-tmp or .kova-old beside them, then remove kova.journal");
+    }
+    EXPECT_EQ(entries(run.dir), before);
+    EXPECT_EQ(run.dir.read("kova.journal"), torn);
 }
 
 }  // namespace

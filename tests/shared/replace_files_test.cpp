@@ -130,5 +130,37 @@ TEST(ReplaceFiles, WithoutLinksTheEarlierFilesAreMovedAside) {
     EXPECT_EQ(o.dir.read("c.kova-input"), "earlier c\n");
 }
 
+// An input kept never replaces an earlier copy that differs; one with the same bytes is named
+// again rather than copied twice.
+TEST(ReplaceFiles, AKeptInputTakesTheFirstFreeOrIdenticalCopy) {
+    const std::string user = "the user's c\n", read = "earlier c\n";
+    const struct {
+        std::vector<std::pair<std::string, std::string>> copies;  // kept by earlier runs
+        std::string kept_as;
+    } cases[] = {
+        {{}, "c.kova-input"},
+        {{{"c.kova-input", user}}, "c.kova-input.2"},
+        {{{"c.kova-input", user}, {"c.kova-input.2", read}}, "c.kova-input.2"},
+        {{{"c.kova-input", read}, {"c.kova-input.2", user}}, "c.kova-input"},
+        {{{"c.kova-input", user}, {"c.kova-input.2", user + "2"}}, "c.kova-input.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept_as + " after " + std::to_string(c.copies.size()) + " copies");
+        Outputs o;
+        std::set<std::string> want = {"a", "b", "c", c.kept_as};
+        for (const auto& [name, text] : c.copies) {
+            o.dir.write(name, text);
+            want.insert(name);
+        }
+        const std::vector<KeptInput> kept = inputs_to_keep(o.dir.path(), o.files, o.inputs);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].kept_as, c.kept_as);
+        replace_files(o.dir.path(), o.files, o.inputs);
+        EXPECT_EQ(o.entries(), want);
+        EXPECT_EQ(o.dir.read(c.kept_as), read);
+        for (const auto& [name, text] : c.copies) EXPECT_EQ(o.dir.read(name), text) << name;
+    }
+}
+
 }  // namespace
 }  // namespace kova
