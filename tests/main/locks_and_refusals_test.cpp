@@ -3,24 +3,20 @@
 // of the listing, refusals of earlier outputs with their true reason, and a structure file
 // that an earlier run wrote. Runs that need a process of their own are forked.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "main/child_process.hpp"
 #include "main/earlier_files.hpp"
 #include "shared/lock_file.hpp"
 #include "support.hpp"
@@ -29,130 +25,27 @@ namespace kova {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Child;
 using test::earlier;
+using test::ended_process;
 using test::expect_earlier_files_kept;
+using test::kAsksForCharge;
+using test::kChargePrompt;
 using test::kInstructions;
 using test::run_with;
+using test::snapshot;
 using test::Workdir;
 
 const InjectedFailure kNoFlock{"", FailurePoint::lock};
-
-// kova.inp with DATABANK but no CHFRAG line: the run waits at the charge prompt.
-const std::string kAsksForCharge =
-    "FORMAT *shelx\nINPUT cresol.res\nRINGS 3 8 *special\nNCELLS 1\nExtend_H\n"
-    "DATABANK kova_test.db\n";
-const std::string kChargePrompt = " Enter net charge of fragment   1 [0.] : ";
-
-// Every file of a directory, by name, with its text.
-std::map<std::string, std::string> snapshot(const test::TempDir& dir) {
-    std::map<std::string, std::string> v;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.is_regular_file()) v[e.path().filename().string()] = dir.read(e.path().filename());
-    return v;
-}
 
 bool has_line(const std::string& text, const std::string& line) {
     const auto lines = test::lines_of(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// A run in a process of its own, started by `body` in the forked child with standard input
-// and output on pipes to the test, standard error on a third; `body` returns the status.
-class Forked {
-public:
-    explicit Forked(const std::function<int()>& body, int stdout_fd = -1) {
-        int in[2], out[2], err[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        EXPECT_EQ(::pipe(err), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(stdout_fd >= 0 ? stdout_fd : out[1], 1);
-            ::dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_DFL);
-            const int status = body();
-            std::cout.flush();
-            ::_exit(status);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        in_ = in[1];
-        out_ = out[0];
-        err_ = err[0];
-    }
-    ~Forked() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        for (int fd : {in_, out_, err_})
-            if (fd >= 0) ::close(fd);
-    }
-    pid_t pid() const { return pid_; }
-    // Reads standard output until it holds `text`; false when it ends first or 60 s pass.
-    bool wait_for(const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (out_text_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 1000) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out_, buf, sizeof buf);
-            if (n <= 0) return false;
-            out_text_.append(buf, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    void answer(const std::string& text) {
-        ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void signal(int s) { ::kill(pid_, s); }
-    // Waits for the end: the exit status (-1 when a signal killed it).
-    int wait() {
-        ::close(in_);
-        in_ = -1;
-        auto drain = [](int fd, std::string& into) {
-            char buf[4096];
-            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-                into.append(buf, static_cast<std::size_t>(n));
-        };
-        drain(out_, out_text_);
-        drain(err_, err_text_);
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    const std::string& out() const { return out_text_; }
-    const std::string& err() const { return err_text_; }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1, err_ = -1;
-    std::string out_text_, err_text_;
-};
-
 // A run of this program's own code in a forked process, on a file system without flock.
 int run_without_flock(const fs::path& dir) {
     return kova::run(dir, {}, std::cin, std::cout, std::cerr, kNoFlock);
-}
-
-// The kova executable in `dir`.
-int run_executable(const fs::path& dir) {
-    if (::chdir(dir.c_str()) != 0) return 120;
-    ::execl(KOVA_BINARY, KOVA_BINARY, static_cast<char*>(nullptr));
-    return 121;
-}
-
-// A process number that no process has: a child's, once it has ended and been reaped.
-long ended_process() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 std::string foreign_refusal(const fs::path& dir, const std::string& owner) {
@@ -166,7 +59,7 @@ std::string foreign_refusal(const fs::path& dir, const std::string& owner) {
 // second stops at once, touching no file, and the first finishes as if alone and removes it.
 TEST(RunLock, TwoRunsWithoutFlock) {
     Workdir w(kAsksForCharge);
-    Forked first([&] { return run_without_flock(w.dir.path()); });
+    Child first([&] { return run_without_flock(w.dir.path()); });
     ASSERT_TRUE(first.wait_for(kChargePrompt)) << first.out();
     EXPECT_TRUE(has_line(first.out(),
                          " No lock on the working directory (No locks available): this run "
@@ -249,7 +142,7 @@ TEST(RunLock, RemovedAtAStopAFaultAndASignal) {
         EXPECT_FALSE(w.dir.exists("kova.lock"));
     }
     Workdir w(kAsksForCharge);
-    Forked run([&] { return run_without_flock(w.dir.path()); });
+    Child run([&] { return run_without_flock(w.dir.path()); });
     ASSERT_TRUE(run.wait_for(kChargePrompt)) << run.out();
     EXPECT_TRUE(w.dir.exists("kova.lock"));
     run.signal(SIGTERM);
@@ -282,7 +175,7 @@ TEST(RunEnds, FullTerminalAfterAStop) {
     Workdir w("INPUT cresol.res\n");  // no FORMAT line: the run stops
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    Forked run([&] { return run_executable(w.dir.path()); }, full);
+    auto run = Child::kova_in(w.dir.path(), full);
     ::close(full);
     EXPECT_EQ(run.wait(), 2);
     const std::string line =
@@ -340,7 +233,7 @@ TEST(Refusals, AnotherUsersFile) {
     Workdir w("FORMAT *shelx\nINPUT cresol.res\n");
     fs::permissions(w.dir.path(), fs::perms::all);  // everybody may write in the folder
     const auto before = snapshot(w.dir);
-    Forked run([&] {
+    Child run([&] {
         if (::setegid(static_cast<gid_t>(nobody)) != 0 ||
             ::seteuid(static_cast<uid_t>(nobody)) != 0)
             return 122;

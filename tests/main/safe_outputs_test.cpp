@@ -4,23 +4,20 @@
 // killed run leaves behind. Runs that need a process of their own (a signal, a second run at
 // once, a terminal that fails) start the kova executable.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "main/child_process.hpp"
 #include "main/earlier_files.hpp"
 #include "support.hpp"
 
@@ -28,27 +25,16 @@ namespace kova {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Child;
 using test::earlier;
 using test::expect_earlier_files_kept;
+using test::kAsksForCharge;
+using test::kChargePrompt;
 using test::kInstructions;
 using test::kOutputs;
 using test::run_with;
+using test::snapshot;
 using test::Workdir;
-
-// kova.inp of p-cresol with every option that writes a file, but no CHFRAG line: the run asks
-// for the net charge at the terminal, and so waits there as long as a test needs.
-const std::string kAsksForCharge =
-    "FORMAT *shelx\nINPUT cresol.res\nRINGS 3 8 *special\nNCELLS 1\nExtend_H\n"
-    "DATABANK kova_test.db\n";
-const std::string kChargePrompt = " Enter net charge of fragment   1 [0.] : ";
-
-// Every file of a directory, by name, with its text (a link by the text it leads to).
-std::map<std::string, std::string> snapshot(const test::TempDir& dir) {
-    std::map<std::string, std::string> v;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.is_regular_file()) v[e.path().filename().string()] = dir.read(e.path().filename());
-    return v;
-}
 
 unsigned mode_of(const fs::path& p) {
     struct stat st {};
@@ -56,102 +42,11 @@ unsigned mode_of(const fs::path& p) {
     return st.st_mode & 0777u;
 }
 
-// The kova executable running in a directory: its standard input a pipe the test writes,
-// its standard output a pipe the test reads (or a descriptor given), standard error a pipe.
-class Child {
-public:
-    explicit Child(const fs::path& dir, int stdout_fd = -1) {
-        int in[2], out[2], err[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        EXPECT_EQ(::pipe(err), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(stdout_fd >= 0 ? stdout_fd : out[1], 1);
-            ::dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-            if (::chdir(dir.c_str()) != 0) ::_exit(120);
-            // An ignored signal stays ignored across exec (a test started in the background):
-            // the run must start as from a terminal.
-            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(s, SIG_DFL);
-            ::execl(KOVA_BINARY, KOVA_BINARY, static_cast<char*>(nullptr));
-            ::_exit(121);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        in_ = in[1];
-        out_ = out[0];
-        err_ = err[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        for (int fd : {in_, out_, err_})
-            if (fd >= 0) ::close(fd);
-    }
-    // Reads standard output until it holds `text`; false when the output ends first or
-    // 60 s pass.
-    bool wait_for(const std::string& text) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (out_text_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 1000) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(out_, buf, sizeof buf);
-            if (n <= 0) return false;
-            out_text_.append(buf, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    void answer(const std::string& text) {
-        ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void close_output() {
-        ::close(out_);
-        out_ = -1;
-    }
-    void signal(int s) { ::kill(pid_, s); }
-    // Waits for the end. The exit status, or -1 with `killed_by` set when a signal killed it.
-    int wait(int* killed_by = nullptr) {
-        ::close(in_);
-        in_ = -1;
-        // Standard output is drained so that a full pipe cannot hold the child up.
-        if (out_ >= 0) {
-            char buf[4096];
-            for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;)
-                out_text_.append(buf, static_cast<std::size_t>(n));
-        }
-        char buf[4096];
-        for (ssize_t n; (n = ::read(err_, buf, sizeof buf)) > 0;)
-            err_text_.append(buf, static_cast<std::size_t>(n));
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-        if (WIFSIGNALED(st)) {
-            if (killed_by) *killed_by = WTERMSIG(st);
-            return -1;
-        }
-        return WEXITSTATUS(st);
-    }
-    const std::string& err() const { return err_text_; }
-    const std::string& out() const { return out_text_; }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1, err_ = -1;
-    std::string out_text_, err_text_;
-};
-
 // A second run while one is going refuses to start and touches nothing, kova.out included;
 // the first one then finishes as if alone.
 TEST(SafeOutputs, SecondRunWhileOneIsGoing) {
     Workdir w(kAsksForCharge);
-    Child first(w.dir.path());
+    auto first = Child::kova_in(w.dir.path());
     ASSERT_TRUE(first.wait_for(kChargePrompt)) << first.out();
     const auto before = snapshot(w.dir);  // the first run's temporary files among them
     auto second = run_with(w, "0\n");
@@ -453,7 +348,7 @@ TEST(SafeOutputs, SignalsEndTheRunAsAFault) {
         {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
     for (const auto& [sig, name] : signals) {
         Workdir w(kAsksForCharge);
-        Child run(w.dir.path());
+        auto run = Child::kova_in(w.dir.path());
         ASSERT_TRUE(run.wait_for(kChargePrompt)) << run.out();
         run.signal(sig);
         EXPECT_EQ(run.wait(), 128 + sig) << name;
@@ -470,7 +365,7 @@ TEST(SafeOutputs, SignalsEndTheRunAsAFault) {
         for (int ms : {5, 20, 50, 100, 200, 400}) {
             const std::string what = std::to_string(sig) + " after " + std::to_string(ms) + " ms";
             LongRunDir d(structure);
-            Child run(d.dir.path());
+            auto run = Child::kova_in(d.dir.path());
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             run.signal(sig);
             int killed_by = 0;
@@ -500,7 +395,7 @@ TEST(SafeOutputs, KilledRunThenARunWithOtherOptions) {
     for (int ms : {20, 100, 250}) {
         LongRunDir d(structure);
         {
-            Child run(d.dir.path());
+            auto run = Child::kova_in(d.dir.path());
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             run.signal(SIGKILL);
             int killed_by = 0;
@@ -533,7 +428,7 @@ TEST(SafeOutputs, TerminalThatCannotBeWritten) {
             out_fd = ::open("/dev/full", O_WRONLY);
             ASSERT_GE(out_fd, 0);
         }
-        Child run(w.dir.path(), out_fd);
+        auto run = Child::kova_in(w.dir.path(), out_fd);
         ::close(out_fd);
         const int status = run.wait();
         EXPECT_EQ(status, 2) << c.what;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/errors.hpp"
+#include "shared/pending_files.hpp"
 #include "support.hpp"
 
 namespace kova {
@@ -126,17 +127,9 @@ TEST(ClearLeftovers, ALinkedOutputsLeftoversLieBesideItsFile) {
 //   7 remove a's earlier file, 8 keep c's as an input, 9 the journal's removal.
 struct KilledRun {
     test::TempDir dir;
-    std::vector<PendingFile> files;
+    std::vector<PendingFile> files = test::three_pending_files(dir);
     struct Killed {};
     explicit KilledRun(int k) {
-        dir.write("a", "earlier a\n");
-        dir.write("c", "earlier c\n");
-        for (const char* name : {"a", "b", "c"}) {
-            const std::string suffix = std::string(".t") + name;
-            const std::string temporary = tagged_name(name, FileTag::temporary, suffix);
-            dir.write(temporary, std::string("new ") + name + "\n");
-            files.push_back({name, dir / name, dir / temporary, suffix});
-        }
         ReplaceSteps steps;
         steps.before_change = [k, n = 0]() mutable {
             if (++n == k) throw Killed{};

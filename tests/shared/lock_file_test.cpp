@@ -2,15 +2,17 @@
 // any other left as it stands).
 #include "shared/lock_file.hpp"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "main/child_process.hpp"
 #include "support.hpp"
 
 namespace kova {
 namespace {
+
+using test::ended_process;
 
 TEST(LockFile, ReadsItsLine) {
     struct Case {
@@ -33,14 +35,6 @@ TEST(LockFile, ReadsItsLine) {
         EXPECT_EQ(owner->host, c.host) << c.text;
         EXPECT_EQ(owner->pid, c.pid) << c.text;
     }
-}
-
-// A process number that no process has: a child's, once it has ended and been reaped.
-long ended_process() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 TEST(LockFile, LooksAtWhatStandsThere) {

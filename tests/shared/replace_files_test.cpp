@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/errors.hpp"
+#include "shared/pending_files.hpp"
 #include "support.hpp"
 
 namespace kova {
@@ -16,18 +17,10 @@ namespace {
 // Three outputs: "a" and "c" replace earlier files, "b" is new; "c" was read by the run.
 struct Outputs {
     test::TempDir dir;
-    std::vector<PendingFile> files;
+    std::vector<PendingFile> files = test::three_pending_files(dir);
     std::vector<FileId> inputs;
 
     Outputs() {
-        dir.write("a", "earlier a\n");
-        dir.write("c", "earlier c\n");
-        for (const char* name : {"a", "b", "c"}) {
-            const std::string suffix = std::string(".t") + name;
-            const std::string temporary = tagged_name(name, FileTag::temporary, suffix);
-            dir.write(temporary, std::string("new ") + name + "\n");
-            files.push_back({name, dir / name, dir / temporary, suffix});
-        }
         inputs.push_back(probe_earlier_file(dir / "c").id);
     }
     std::set<std::string> entries() const {
