@@ -157,27 +157,17 @@ FragmentSlips find_fragment_slips(const FragmentMembers& members, int count, int
 
 // "5-10, 12 and 14-16".
 std::string joined_spans(const Spans& spans) {
-    std::string s;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-        if (k > 0) s += k + 1 == spans.size() ? " and " : ", ";
-        const auto& [a, b] = spans[k];
-        s += std::to_string(a);
-        if (b > a) {
-            s += '-';
-            s += std::to_string(b);
-        }
-    }
-    return s;
+    std::vector<std::string> parts;
+    for (const auto& [a, b] : spans)
+        parts.push_back(std::to_string(a) + (b > a ? "-" + std::to_string(b) : ""));
+    return joined(parts, " and ");
 }
 
 // "1 and 2", "1, 2 and 3".
 std::string joined_fragments(const std::vector<int>& fragments) {
-    std::string s;
-    for (std::size_t k = 0; k < fragments.size(); ++k) {
-        if (k > 0) s += k + 1 == fragments.size() ? " and " : ", ";
-        s += std::to_string(fragments[k]);
-    }
-    return s;
+    std::vector<std::string> parts;
+    for (int f : fragments) parts.push_back(std::to_string(f));
+    return joined(parts, " and ");
 }
 
 // " kova.inp: atom 9 is <where>: its population is <what>", or the plural for more atoms.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/format.hpp"
+#include "shared/text.hpp"
 
 namespace kova {
 
@@ -15,15 +16,6 @@ namespace {
 
 // The choices of the INPUT line, among its last two text words.
 constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
-
-std::string joined(const std::vector<std::string>& parts, std::string_view last_sep = ", ") {
-    std::string s;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) s += k + 1 == parts.size() ? last_sep : std::string_view(", ");
-        s += parts[k];
-    }
-    return s;
-}
 
 // The names of the choices that are on.
 std::vector<std::string> names_on(std::span<const Choice> choices, std::span<const bool> on) {

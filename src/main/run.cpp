@@ -38,6 +38,7 @@
 #include "shared/format.hpp"
 #include "shared/records.hpp"
 #include "shared/signals.hpp"
+#include "shared/text.hpp"
 #include "topology/molecules.hpp"
 #include "topology/neighbours.hpp"
 #include "topology/rings.hpp"
@@ -56,12 +57,6 @@ std::vector<int> planned_outputs(const Options& o) {
     if (o.databank || o.extend_h || o.to_xd) v.push_back(Files::xd_parameters);
     if (o.extend_h && !o.to_xd) v.push_back(Files::fixedh);
     return v;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string s;
-    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
-    return s;
 }
 
 // How the run holds its working directory, when it is not by flock alone: a stale kova.lock

@@ -215,6 +215,15 @@ std::optional<std::string> search_keyed_line(InFile& f, std::string_view key) {
     return std::nullopt;
 }
 
+std::string joined(const std::vector<std::string>& parts, std::string_view last_separator) {
+    std::string s;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) s += k + 1 == parts.size() ? last_separator : std::string_view(", ");
+        s += parts[k];
+    }
+    return s;
+}
+
 int trimmed_length(std::string_view s) {
     std::size_t e = s.find_last_not_of(' ');
     return e == std::string_view::npos ? 0 : static_cast<int>(e) + 1;
