@@ -90,13 +90,15 @@ TEST(RunLock, StaleAndForeignLockFiles) {
     struct Case {
         std::string lock;
         bool stale;
-        std::string refusal_tail;  // after "... in <dir>", for a refusal
+        std::string owner;         // the run the refusal names, "" when the lock names none
+        std::string refusal_tail;  // after "... in <dir>", for a lock that names no run
     };
     const Case cases[] = {
-        {this_host() + " " + dead + "\n", true, ""},
-        {this_host() + " " + parent + "\n", false, ""},
-        {"ws-elsewhere " + dead + "\n", false, ""},
-        {"half a line", false,
+        {this_host() + " " + dead + "\n", true, "", ""},
+        {this_host() + " " + parent + "\n", false, "process " + parent + " on " + this_host(),
+         ""},
+        {"ws-elsewhere " + dead + "\n", false, "process " + dead + " on ws-elsewhere", ""},
+        {"half a line", false, "",
          " names no kova run (\"half a line\"): this run stops and touches no file, as "
          "another kova run may be working there; remove kova.lock if no run is working"},
     };
@@ -118,12 +120,10 @@ TEST(RunLock, StaleAndForeignLockFiles) {
             }
             EXPECT_EQ(res.status, 1) << what;
             EXPECT_EQ(res.err, "") << what;
-            const auto owner = read_lock_line(c.lock);
             const std::string refusal =
-                owner ? foreign_refusal(w.dir.path(), "process " + std::to_string(owner->pid) +
-                                                          " on " + owner->host)
-                      : " ERROR *** Kova *** kova.lock in " + w.dir.path().string() +
-                            c.refusal_tail;
+                !c.owner.empty()
+                    ? foreign_refusal(w.dir.path(), c.owner)
+                    : " ERROR *** Kova *** kova.lock in " + w.dir.path().string() + c.refusal_tail;
             EXPECT_TRUE(has_line(res.out, refusal)) << what << res.out;
             EXPECT_EQ(snapshot(w.dir), before) << what;
         }
