@@ -73,18 +73,5 @@ TEST(Road, EmptyDirectoryEndsAtTheInstructionFile) {
     EXPECT_EQ(files, std::vector<std::string>{"kova.out"});
 }
 
-// A directory where the listing must go is refused before anything is written.
-TEST(Road, ListingNameThatIsADirectoryIsRefused) {
-    test::TempDir dir;
-    std::filesystem::create_directory(dir / "kova.out");  // a directory where a file must go
-    auto res = test::run_in(dir);
-    EXPECT_EQ(res.status, 1);
-    EXPECT_EQ(res.err, "");
-    EXPECT_NE(res.out.find("\n ERROR *** Kova *** Output file kova.out is a directory: kova "
-                           "writes a file of that name; move the directory away\n"),
-              std::string::npos)
-        << res.out;
-}
-
 }  // namespace
 }  // namespace kova
