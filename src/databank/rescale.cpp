@@ -16,6 +16,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/list_reader.hpp"
+#include "shared/listing_lines.hpp"
 #include "shared/text.hpp"
 
 namespace kova {
@@ -226,8 +227,8 @@ void write_sums(Io& io, const FragmentSums& sums, PvScaling method) {
     const float s = sums.populations, fr = sums.free_atom;
     // An empty fragment has no free-atom electrons to compare with.
     const float percent = fr != 0.0f ? std::fabs(fr - s) / fr * 100.0f : 0.0f;
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing}, " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
+    write_after_empty_line(io, {terminal, Files::listing},
+                           " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
     io.write_to({terminal, Files::listing}, " Sum-of-Pv[databank] = " + ff(s, 12, 6) + " el.");
     io.write_to({terminal, Files::listing}, " Difference          = " + ff(fr - s, 12, 6) +
                                                 " el. ( " + ff(percent, 6, 2) + " % )");
@@ -270,10 +271,9 @@ void write_fragment_table(Io& io, const Records& r, const FragmentPopulations& f
                           const std::vector<PopulationCorrection>& corrections,
                           const FragmentSums& sums, float target, PvScaling method) {
     const char* sign = method == PvScaling::fraction ? "*" : method == PvScaling::sigma ? "s" : "+";
-    io.write(Files::listing, "");
-    io.write(Files::listing, "    NO  ATOM" + std::string(7, ' ') +
-                                 "Occup.    Pv(DB)      Pv(free)" + std::string(4, ' ') + sign +
-                                 "Corr       Pv(new)");
+    list_after_empty_line(io, "    NO  ATOM" + std::string(7, ' ') +
+                                  "Occup.    Pv(DB)      Pv(free)" + std::string(4, ' ') + sign +
+                                  "Corr       Pv(new)");
     io.write(Files::listing, "");
     float new_sum = 0.0f;
     for (std::size_t k = 0; k < fragment.atoms.size(); ++k) {
@@ -286,10 +286,9 @@ void write_fragment_table(Io& io, const Records& r, const FragmentPopulations& f
                                      ff(c.population, 12, 5));
         new_sum += c.population;
     }
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
-                                 ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
-                                 ff(new_sum, 12, 5));
+    list_after_empty_line(io, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
+                                  ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
+                                  ff(new_sum, 12, 5));
 }
 
 // One fragment: its sums, its charge (asked for when kova.inp gives none), its target and its
@@ -302,10 +301,9 @@ std::vector<PopulationCorrection> rescale_fragment(Io& io, const Records& r, int
     write_sums(io, sums, method);
     const float charge = lines.any_charge_line ? net_charge(lines, f) : ask_net_charge(io, f);
     const float target = sums.free_atom - charge;
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing}, " Rescaling Sum-of-Pv to " + ff(target, 13, 6) +
-                                                " el." + "   " + "( Charge = " + fsp(charge, 8, 3) +
-                                                " el. )");
+    write_after_empty_line(io, {terminal, Files::listing},
+                           " Rescaling Sum-of-Pv to " + ff(target, 13, 6) + " el." + "   " +
+                               "( Charge = " + fsp(charge, 8, 3) + " el. )");
     std::vector<PopulationCorrection> corrections = correct_fragment(fragment, target, method);
     write_fragment_table(io, r, fragment, corrections, sums, target, method);
     return corrections;
@@ -347,9 +345,8 @@ std::vector<PopulationCorrection> correct_fragment(const FragmentPopulations& fr
 }
 
 void rescale_valence_populations(Io& io, Records& r) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
-                                 " method for rescaling...");
+    list_after_empty_line(io, std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
+                                  " method for rescaling...");
 
     // kova.inp was read at the start of the run; a fragment line that did not read stops the
     // run here, where the rescaling comes to it.
@@ -357,8 +354,7 @@ void rescale_valence_populations(Io& io, Records& r) {
     if (lines.unreadable) fault("kova.inp", lines.unreadable->record, lines.unreadable->expected);
     const FragmentSet set = fragment_set(lines);
     if (set.all_atoms) {
-        io.write_to({terminal, Files::listing}, "");
-        io.write_to({terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
+        write_after_empty_line(io, {terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
     }
     // The atoms of the FRAG lines, before the first fragment so that their slips are told
     // first; a FRAG line that did not read stops the run at the first fragment instead.
@@ -368,9 +364,8 @@ void rescale_valence_populations(Io& io, Records& r) {
         write_fragment_slips(io, find_fragment_slips(members, set.count, r.structure.atom_count));
     }
     for (int f = 1; f <= set.count; ++f) {
-        io.write_to({terminal, Files::listing}, "");
-        io.write_to({terminal, Files::listing},
-                    " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
+        write_after_empty_line(io, {terminal, Files::listing},
+                               " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
         Spans atoms;
         if (set.all_atoms) {
             if (r.structure.atom_count >= 1) atoms.emplace_back(1, r.structure.atom_count);

@@ -12,6 +12,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/geometry.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -91,10 +92,9 @@ std::vector<int> images_at(const Records& r, const Cartesian& p) {
 // (no reuse test).
 std::string replace_by_dummy(Io& io, Records& r, int j, const FrameAxis& axis) {
     const int k = store_dummy(io, r, r.structure.frac[static_cast<std::size_t>(j)]);
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Atom " + trim(axis.label) + " used in definition of " +
-                                 std::string(1, axis.letter) + "-axis is" +
-                                 " symmetry-generated; replace with dummy " + fi(k, 4));
+    list_after_empty_line(io, " Atom " + trim(axis.label) + " used in definition of " +
+                                  std::string(1, axis.letter) + "-axis is" +
+                                  " symmetry-generated; replace with dummy " + fi(k, 4));
     return pad(r.frames.dummy_label[static_cast<std::size_t>(k)], 8);
 }
 
@@ -252,8 +252,7 @@ void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float an
     rec += " = ";
     put_ff(rec, angle, 8, 2);
     rec += " deg.";
-    io.write(Files::listing, "");
-    io.write(Files::listing, rec);
+    list_after_empty_line(io, rec);
 }
 
 }  // namespace kova

@@ -21,6 +21,7 @@
 #include "frames/shape_symmetry.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 #include "topology/planarity.hpp"
 #include "topology/rings.hpp"
@@ -60,17 +61,6 @@ void canonical_order_frame(const Records& r, FrameDraft& f, const char* symmetry
     target_atom(r, f, 1, f.neighbour_order[1]);
     f.axes[1].letter = 'Y';
     target_atom(r, f, 2, f.neighbour_order[2]);
-}
-
-void list_after_empty_line(Io& io, std::string_view text) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, text);
-}
-
-void show_and_list_after_empty_lines(Io& io, std::string_view text) {
-    io.write(terminal, "");
-    io.write(terminal, text);
-    list_after_empty_line(io, text);
 }
 
 float angle_at(const Records& r, const Vec3f& a, int b, int c) {

@@ -10,6 +10,7 @@
 #include "frames/dummies.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 
 namespace kova {

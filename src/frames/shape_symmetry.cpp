@@ -12,6 +12,7 @@
 
 #include "frames/dummies.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
