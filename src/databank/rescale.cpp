@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -33,32 +34,6 @@ float net_charge(const FragmentLines& lines, int f) {
 // are its spans merged.
 using Spans = std::vector<std::pair<long long, long long>>;
 
-// The spans of existing atoms that the FRAG lines name, by fragment (they are the same for
-// every fragment).
-std::map<long long, Spans> fragment_spans(const FragmentLines& lines, int atoms) {
-    const long long atom_count = atoms;
-    std::map<long long, Spans> spans;
-    for (const std::vector<int>& numbers : lines.atom_lines) {
-        const auto n = static_cast<int>(numbers.size());
-        Spans& of = spans[numbers[0]];
-        auto add = [&](long long a, long long b) {  // atoms a..b that exist
-            a = std::max(a, 1LL);
-            b = std::min(b, atom_count);
-            if (a <= b) of.emplace_back(a, b);
-        };
-        long long prev = numbers[0];
-        for (int k = 1; k < n; ++k) {
-            long long x = numbers[static_cast<std::size_t>(k)];
-            if (x > 0) add(x, x);
-            // A range runs from the number before it; after a zero or another range it has
-            // no start and adds nothing.
-            if (x < 0 && prev > 0 && -x >= prev) add(prev, -x);
-            prev = x;
-        }
-    }
-    return spans;
-}
-
 // Overlapping and adjacent spans joined, in ascending order.
 Spans merged(Spans s) {
     std::sort(s.begin(), s.end());
@@ -72,16 +47,36 @@ Spans merged(Spans s) {
     return out;
 }
 
-// The atoms of each fragment 1..count that names any, as merged spans: fragments of other
-// numbers are never rescaled.
-using FragmentMembers = std::map<long long, Spans>;
+// The existing atoms of each fragment 1..count that names any, as merged spans, by fragment
+// number: fragments of other numbers are never rescaled.
+using FragmentMembers = std::map<int, Spans>;
 
 FragmentMembers fragment_members(const FragmentLines& lines, int atoms, int count) {
+    const long long atom_count = atoms;
     FragmentMembers members;
-    for (auto& [f, spans] : fragment_spans(lines, atoms)) {
-        if (f < 1 || f > count) continue;
-        Spans joined = merged(std::move(spans));
-        if (!joined.empty()) members.emplace(f, std::move(joined));
+    for (const std::vector<int>& numbers : lines.atom_lines) {
+        if (numbers[0] < 1 || numbers[0] > count) continue;
+        const auto n = static_cast<int>(numbers.size());
+        Spans& of = members[numbers[0]];
+        auto add = [&](long long a, long long b) {  // atoms a..b that exist
+            a = std::max(a, 1LL);
+            b = std::min(b, atom_count);
+            if (a <= b) of.emplace_back(a, b);
+        };
+        // Numbers are taken as long long so that a range's end, negated, cannot overflow.
+        long long prev = numbers[0];
+        for (int k = 1; k < n; ++k) {
+            long long x = numbers[static_cast<std::size_t>(k)];
+            if (x > 0) add(x, x);
+            // A range runs from the number before it; after a zero or another range it has
+            // no start and adds nothing.
+            if (x < 0 && prev > 0 && -x >= prev) add(prev, -x);
+            prev = x;
+        }
+    }
+    for (auto it = members.begin(); it != members.end();) {
+        it->second = merged(std::move(it->second));
+        it = it->second.empty() ? members.erase(it) : std::next(it);
     }
     return members;
 }
@@ -93,8 +88,7 @@ struct FragmentSlips {
     // Atoms in two or more fragments, one entry per set of fragments (ascending), in the order
     // of their first atoms.
     std::vector<std::pair<std::vector<int>, Spans>> overlaps;
-    Spans outside;          // atoms in no fragment
-    Spans empty_fragments;  // fragments that name no atom, as spans of fragment numbers
+    Spans outside;  // atoms in no fragment
 };
 
 // Adds atoms a..b to `to`, joining them to its last span when they follow it.
@@ -107,7 +101,8 @@ void append_span(Spans& to, long long a, long long b) {
 
 // One sweep over the starts and ends of every fragment's spans: between two of them the set of
 // fragments an atom is in stays the same, so no atom is looked up in any fragment.
-void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentSlips& slips) {
+FragmentSlips find_fragment_slips(const FragmentMembers& members, int atom_count) {
+    FragmentSlips slips;
     struct Edge {
         long long at;
         bool starts;
@@ -116,8 +111,8 @@ void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentS
     std::vector<Edge> edges;
     for (const auto& [f, spans] : members)
         for (const auto& [a, b] : spans) {
-            edges.push_back({a, true, static_cast<int>(f)});
-            edges.push_back({b + 1, false, static_cast<int>(f)});
+            edges.push_back({a, true, f});
+            edges.push_back({b + 1, false, f});
         }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& x, const Edge& y) { return x.at < y.at; });
@@ -142,17 +137,6 @@ void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentS
         }
         at = next;
     }
-}
-
-FragmentSlips find_fragment_slips(const FragmentMembers& members, int count, int atom_count) {
-    FragmentSlips slips;
-    sweep_memberships(members, atom_count, slips);
-    long long f = 1;  // the first fragment not yet seen to name an atom
-    for (const auto& [named, spans] : members) {
-        if (named > f) slips.empty_fragments.emplace_back(f, named - 1);
-        f = named + 1;
-    }
-    if (f <= count) slips.empty_fragments.emplace_back(f, count);
     return slips;
 }
 
@@ -180,8 +164,9 @@ std::string atoms_line(const Spans& atoms, const std::string& where, const std::
 }
 
 // The slips, each on one line, listing then terminal: the overlaps, the atoms in no fragment,
-// then the empty fragments, one line each.
-void write_fragment_slips(Io& io, const FragmentSlips& slips) {
+// then the fragments of 1..count that name no atom, one line each.
+void write_fragment_slips(Io& io, const FragmentSlips& slips, const FragmentMembers& members,
+                          int count) {
     for (const auto& [fragments, atoms] : slips.overlaps)
         io.write_to({Files::listing, terminal},
                     atoms_line(atoms, "in fragments " + joined_fragments(fragments),
@@ -189,8 +174,8 @@ void write_fragment_slips(Io& io, const FragmentSlips& slips) {
     if (!slips.outside.empty())
         io.write_to({Files::listing, terminal},
                     atoms_line(slips.outside, "in no fragment", "not rescaled"));
-    for (const auto& [a, b] : slips.empty_fragments)
-        for (long long f = a; f <= b; ++f)
+    for (int f = 1; f <= count; ++f)
+        if (!members.contains(f))
             io.write_to({Files::listing, terminal},
                         " kova.inp: fragment " + std::to_string(f) + " names no atom");
 }
@@ -361,7 +346,8 @@ void rescale_valence_populations(Io& io, Records& r) {
     FragmentMembers members;
     if (!set.all_atoms && set.count > 0 && !lines.unreadable_atom_line) {
         members = fragment_members(lines, r.structure.atom_count, set.count);
-        write_fragment_slips(io, find_fragment_slips(members, set.count, r.structure.atom_count));
+        write_fragment_slips(io, find_fragment_slips(members, r.structure.atom_count), members,
+                             set.count);
     }
     for (int f = 1; f <= set.count; ++f) {
         write_after_empty_line(io, {terminal, Files::listing},
