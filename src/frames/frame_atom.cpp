@@ -172,9 +172,9 @@ void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int whic
     target_fixed_point(io, r, f, which, k);
 }
 
-bool frame_defined(const Records& r, int i, const FrameDraft& f) {
+bool frame_defined(const Records& r, int i, const FrameAxes& axes) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f &first = f.axes[0].target, &second = f.axes[1].target;
+    const Vec3f &first = axes[0].target, &second = axes[1].target;
     return distance(first, a) >= on_atom_distance && distance(second, a) >= on_atom_distance &&
            !in_line(a, first, second);
 }
@@ -208,7 +208,7 @@ int neighbour_defining_axis(const Records& r, int i, const FrameDraft& f, int wh
 // and the listing says so in one line. The rules themselves avoid such targets, so this acts
 // only where their shapes are far from any ideal one.
 void keep_frame_defined(Io& io, const Records& r, int i, FrameDraft& f) {
-    if (frame_defined(r, i, f)) return;
+    if (frame_defined(r, i, f.axes)) return;
     for (int which = 1; which <= 2; ++which) {
         if (!target_fails(r, i, f, which)) continue;
         const std::string was = trim(f.axes[which - 1].label);

@@ -78,7 +78,7 @@ float angle_at(const Records& r, const Vec3f& a, int b, int c);
 void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int which);
 
 // True when the frame's two targets lie away from the atom and off one line through it.
-bool frame_defined(const Records& r, int i, const FrameDraft& f);
+bool frame_defined(const Records& r, int i, const FrameAxes& axes);
 
 struct FrameAnalysis;  // frames/frame_analysis.hpp
 
