@@ -48,6 +48,14 @@ struct FrameDraft {
     std::optional<FunctionalGroup> group;
 };
 
+// Starts a rule's frame: its site symmetry and the letters of its first and second axes, whose
+// targets the rule then gives.
+void start_frame(FrameDraft& f, std::string_view symmetry, char first, char second);
+// Axis `which` (1 or 2) of the frame, and the other one.
+inline FrameAxis& axis(FrameDraft& f, int which) { return f.axes[which - 1]; }
+inline const FrameAxis& axis(const FrameDraft& f, int which) { return f.axes[which - 1]; }
+inline const FrameAxis& other_axis(const FrameDraft& f, int which) { return f.axes[2 - which]; }
+
 // Makes `atom` of the working list the target of axis `which` (1 or 2).
 void target_atom(const Records& r, FrameDraft& f, int which, int atom);
 // The dummy for a point: one of the store or of the frame's new dummies within 0.1 Å, or else

@@ -166,10 +166,8 @@ void check_site_symmetry_or_fall_back(Io& io, const Records& r, int i, FrameDraf
     const std::vector<Point> candidates = candidate_targets(r, i, f);
     if (const HighestTrueSymmetry found = highest_true_symmetry(r, i, f, candidates);
         found.choice) {
-        f.site_symmetry = found.choice->sym;
-        f.axes[0].letter = found.choice->axis1;
+        start_frame(f, found.choice->sym, found.choice->axis1, found.choice->axis2);
         target_point(io, r, f, 1, *found.first);
-        f.axes[1].letter = found.choice->axis2;
         target_point(io, r, f, 2, *found.second);
         list_after_empty_line(io, " The neighbours lack the site symmetry " + rule +
                                       " in the rule's axes; " + found.choice->sym + " with " +
