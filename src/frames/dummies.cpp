@@ -237,7 +237,9 @@ float angle_of_points(const Vec3f& a, const Vec3f& vertex, const Vec3f& c) {
     return static_cast<float>(static_cast<double>(std::acos(cosine)) * 57.29577791868205);
 }
 
-void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float angle) {
+void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3) {
+    const float angle =
+        angle_of_points(r.structure.cart[i1], r.structure.cart[i2], r.structure.cart[i3]);
     std::string rec = " Angle   ";
     rec.reserve(64);
     auto lab = [&r, &rec](int i) {

@@ -113,7 +113,7 @@ void hydrogen_y_target(Io& io, const Records& r, NeighbourIndex& neighbours, int
                angle_at(r, r.structure.cart[i], p, candidate) <= 170.0f;
     });
     if (c == 0) return not_found(io, r, i, f, p, radius);
-    write_angle_line(io, r, i, p, c, angle_at(r, r.structure.cart[i], p, c));
+    write_angle_line(io, r, i, p, c);
     target_atom(r, f, 2, c);
 }
 
@@ -145,7 +145,7 @@ bool partner_neighbour_target(Io& io, const Records& r, int i, FrameDraft& f, in
         if (c == i) continue;
         const float angle = angle_at(r, r.structure.cart[i], p, c);
         if (accepted_bend(angle)) {
-            write_angle_line(io, r, i, p, c, angle);
+            write_angle_line(io, r, i, p, c);
             target_atom(r, f, 2, c);
             return true;
         }
@@ -175,7 +175,7 @@ void terminal_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, 
                accepted_bend(angle_at(r, r.structure.cart[i], p, c));
     });
     if (s.atom == 0) return not_found(io, r, i, f, p, s.radius);
-    write_angle_line(io, r, i, p, s.atom, angle_at(r, r.structure.cart[i], p, s.atom));
+    write_angle_line(io, r, i, p, s.atom);
     target_atom(r, f, 2, s.atom);
 }
 
@@ -211,7 +211,7 @@ void linear_frame(Io& io, const Records& r, NeighbourIndex& neighbours, int i, F
         return m >= 3 && accepted_bend(angle_at(r, r.structure.cart[z], i, c));
     });
     if (s.atom == 0) return not_found(io, r, i, f, i, s.radius);
-    write_angle_line(io, r, z, i, s.atom, angle_at(r, r.structure.cart[z], i, s.atom));
+    write_angle_line(io, r, z, i, s.atom);
     target_atom(r, f, 2, s.atom);
 }
 
