@@ -104,18 +104,15 @@ int axis_code(char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; 
 
 DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
                          const AnyPosition& point) {
-    // The point in Å for the reuse test, and as the store keeps it.
-    Cartesian pc;
-    AnyPosition stored;
-    if (!r.options.crystal_input) {
-        pc = Cartesian{coordinates(point)};
-        stored = pc;
-    } else if (const Fractional* pf = std::get_if<Fractional>(&point)) {
-        pc = r.structure.cell.to_cartesian(*pf);
-        stored = *pf;
-    } else {
-        pc = std::get<Cartesian>(point);
-        stored = r.structure.cell.to_fractional(pc);
+    // The point in Å for the reuse test, and as the store keeps it: fractional for crystal
+    // input (the rules give a fractional point only there), else Cartesian.
+    const Cartesian pc = r.structure.cell.to_cartesian(point);
+    AnyPosition stored = pc;
+    if (r.options.crystal_input) {
+        if (const Fractional* pf = std::get_if<Fractional>(&point))
+            stored = *pf;
+        else
+            stored = r.structure.cell.to_fractional(pc);
     }
     if (r.frames.dummy_count > 0) {
         if (const int k = reusable_dummy(r, pc); k > 0)
