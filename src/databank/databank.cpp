@@ -14,6 +14,7 @@
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/list_reader.hpp"
+#include "shared/listing_lines.hpp"
 #include "shared/text.hpp"
 #include "topology/neighbours.hpp"
 
@@ -293,25 +294,20 @@ std::vector<std::string> parameter_lines(const PseudoAtom& parameters) {
 // The result of a search in the listing, after the head and the walk, counted in `counts`.
 void write_answer(Io& io, const DatabankQuery& query, const KnownAnswer& answer,
                   DatabankResults& counts) {
-    const auto list = [&](const std::string& s) { io.write(Files::listing, s); };
     counts.searched += 1;
-    list("");
     if (!answer.parameters.matched) {
-        list(" ReadDB :: atom " + query.label + " was NOT found in the DataBank");
+        list_after_empty_line(io,
+                              " ReadDB :: atom " + query.label + " was NOT found in the DataBank");
         counts.not_found += 1;
     } else {
-        list(" ReadDB :: atom " + query.label + " was found in the DataBank");
-        list("");
-        list(" DB comment for " + query.label + " = [" + answer.comment + "]");
-        if (query.has_group) {
-            list("");
-            list(" Functional group = [" + trim(answer.group) + "]");
-        }
+        list_after_empty_line(io, " ReadDB :: atom " + query.label + " was found in the DataBank");
+        list_after_empty_line(io, " DB comment for " + query.label + " = [" + answer.comment + "]");
+        if (query.has_group)
+            list_after_empty_line(io, " Functional group = [" + trim(answer.group) + "]");
         counts.found += 1;
     }
-    list("");
-    list(" Pseudoatom parameters assigned to " + query.label + " : ");
-    list("");
+    list_after_empty_line(io, " Pseudoatom parameters assigned to " + query.label + " : ");
+    io.write(Files::listing, "");
     write_lines(io, answer.parameter_lines);
 }
 
@@ -422,9 +418,8 @@ EntryVerdict except_line_allows(Io& io, DbReader& db, const DatabankQuery& query
         backspace(db);
         if (!query.has_group) return {.fits = true, .group = std::nullopt};
         if (query.verbose) {
-            list("");
-            list(" Functional group = [" + trim(query.group_name) + "], but no functional group" +
-                " specified for this entry..");
+            list_after_empty_line(io, " Functional group = [" + trim(query.group_name) +
+                                          "], but no functional group specified for this entry..");
             list(" Skipping DB entry...");
             list("");
         }

@@ -167,10 +167,9 @@ const DbRecord& DbSplitCache::record(const DbFile& file, std::size_t n) {
     return at->second;
 }
 
-DbFile parse_databank_file(const InFile& f, int channel) {
+DbFile parse_databank_file(const InFile& f) {
     DbFile db;
     db.name = f.name();
-    db.channel = channel;
     db.source = f;
     const std::size_t n = f.size();
     db.comment.assign(n, false);
@@ -274,7 +273,7 @@ const DbRecord& read_record(Io& io, DbReader& db, DbLookingFor looking_for) {
             where += " of ";
             where += std::to_string(looking_for.lines);
         }
-        fatal_error(io, "ReadFile", " Error reading unit = " + fi(f.channel, 12) + where);
+        fatal_error(io, "ReadFile", " Error reading unit = " + fi(Files::databank, 12) + where);
     }
     return db.splits.record(f, db.pos++);
 }
@@ -339,7 +338,7 @@ Databank open_databank(Io& io, const Records& r) {
         } while (name.empty());
     }
     check_text_encoding(io, io.in(Files::databank), "ReadFile");
-    Databank databank{parse_databank_file(io.in(Files::databank), Files::databank), {}, {}};
+    Databank databank{parse_databank_file(io.in(Files::databank)), {}, {}};
     io.close(Files::databank);
     return databank;
 }

@@ -46,7 +46,6 @@ struct DbEntryLine {
 // The databank file taken in: its records and their index. It does not change once made.
 struct DbFile {
     std::string name;
-    int channel = 0;                // the channel it was read on, which a stop names
     InFile source{"", ""};          // the file's text and records
     std::vector<bool> comment;      // column 1 holds "!": the record reader passes it over
     std::vector<DbEntryLine> entries;                // in file order
@@ -125,9 +124,9 @@ struct Databank {
     DatabankAnswerCache answers;
 };
 
-// Takes in the records of a databank file read on `channel` and indexes its entry lines and
-// keywords.
-DbFile parse_databank_file(const InFile& f, int channel);
+// Takes in the records of the databank file (read on Files::databank) and indexes its entry
+// lines and keywords.
+DbFile parse_databank_file(const InFile& f);
 
 // The scan for entries: from the read position on to the next entry line of element z,
 // returned as its index into `entries` with the read position after it; -1 at end of file.

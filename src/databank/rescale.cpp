@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/list_reader.hpp"
+#include "shared/listing_lines.hpp"
 #include "shared/text.hpp"
 
 namespace kova {
@@ -32,32 +34,6 @@ float net_charge(const FragmentLines& lines, int f) {
 // are its spans merged.
 using Spans = std::vector<std::pair<long long, long long>>;
 
-// The spans of existing atoms that the FRAG lines name, by fragment (they are the same for
-// every fragment).
-std::map<long long, Spans> fragment_spans(const FragmentLines& lines, int atoms) {
-    const long long atom_count = atoms;
-    std::map<long long, Spans> spans;
-    for (const std::vector<int>& numbers : lines.atom_lines) {
-        const auto n = static_cast<int>(numbers.size());
-        Spans& of = spans[numbers[0]];
-        auto add = [&](long long a, long long b) {  // atoms a..b that exist
-            a = std::max(a, 1LL);
-            b = std::min(b, atom_count);
-            if (a <= b) of.emplace_back(a, b);
-        };
-        long long prev = numbers[0];
-        for (int k = 1; k < n; ++k) {
-            long long x = numbers[static_cast<std::size_t>(k)];
-            if (x > 0) add(x, x);
-            // A range runs from the number before it; after a zero or another range it has
-            // no start and adds nothing.
-            if (x < 0 && prev > 0 && -x >= prev) add(prev, -x);
-            prev = x;
-        }
-    }
-    return spans;
-}
-
 // Overlapping and adjacent spans joined, in ascending order.
 Spans merged(Spans s) {
     std::sort(s.begin(), s.end());
@@ -71,16 +47,36 @@ Spans merged(Spans s) {
     return out;
 }
 
-// The atoms of each fragment 1..count that names any, as merged spans: fragments of other
-// numbers are never rescaled.
-using FragmentMembers = std::map<long long, Spans>;
+// The existing atoms of each fragment 1..count that names any, as merged spans, by fragment
+// number: fragments of other numbers are never rescaled.
+using FragmentMembers = std::map<int, Spans>;
 
 FragmentMembers fragment_members(const FragmentLines& lines, int atoms, int count) {
+    const long long atom_count = atoms;
     FragmentMembers members;
-    for (auto& [f, spans] : fragment_spans(lines, atoms)) {
-        if (f < 1 || f > count) continue;
-        Spans joined = merged(std::move(spans));
-        if (!joined.empty()) members.emplace(f, std::move(joined));
+    for (const std::vector<int>& numbers : lines.atom_lines) {
+        if (numbers[0] < 1 || numbers[0] > count) continue;
+        const auto n = static_cast<int>(numbers.size());
+        Spans& of = members[numbers[0]];
+        auto add = [&](long long a, long long b) {  // atoms a..b that exist
+            a = std::max(a, 1LL);
+            b = std::min(b, atom_count);
+            if (a <= b) of.emplace_back(a, b);
+        };
+        // Numbers are taken as long long so that a range's end, negated, cannot overflow.
+        long long prev = numbers[0];
+        for (int k = 1; k < n; ++k) {
+            long long x = numbers[static_cast<std::size_t>(k)];
+            if (x > 0) add(x, x);
+            // A range runs from the number before it; after a zero or another range it has
+            // no start and adds nothing.
+            if (x < 0 && prev > 0 && -x >= prev) add(prev, -x);
+            prev = x;
+        }
+    }
+    for (auto it = members.begin(); it != members.end();) {
+        it->second = merged(std::move(it->second));
+        it = it->second.empty() ? members.erase(it) : std::next(it);
     }
     return members;
 }
@@ -92,8 +88,7 @@ struct FragmentSlips {
     // Atoms in two or more fragments, one entry per set of fragments (ascending), in the order
     // of their first atoms.
     std::vector<std::pair<std::vector<int>, Spans>> overlaps;
-    Spans outside;          // atoms in no fragment
-    Spans empty_fragments;  // fragments that name no atom, as spans of fragment numbers
+    Spans outside;  // atoms in no fragment
 };
 
 // Adds atoms a..b to `to`, joining them to its last span when they follow it.
@@ -106,7 +101,8 @@ void append_span(Spans& to, long long a, long long b) {
 
 // One sweep over the starts and ends of every fragment's spans: between two of them the set of
 // fragments an atom is in stays the same, so no atom is looked up in any fragment.
-void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentSlips& slips) {
+FragmentSlips find_fragment_slips(const FragmentMembers& members, int atom_count) {
+    FragmentSlips slips;
     struct Edge {
         long long at;
         bool starts;
@@ -115,8 +111,8 @@ void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentS
     std::vector<Edge> edges;
     for (const auto& [f, spans] : members)
         for (const auto& [a, b] : spans) {
-            edges.push_back({a, true, static_cast<int>(f)});
-            edges.push_back({b + 1, false, static_cast<int>(f)});
+            edges.push_back({a, true, f});
+            edges.push_back({b + 1, false, f});
         }
     std::sort(edges.begin(), edges.end(),
               [](const Edge& x, const Edge& y) { return x.at < y.at; });
@@ -141,17 +137,6 @@ void sweep_memberships(const FragmentMembers& members, int atom_count, FragmentS
         }
         at = next;
     }
-}
-
-FragmentSlips find_fragment_slips(const FragmentMembers& members, int count, int atom_count) {
-    FragmentSlips slips;
-    sweep_memberships(members, atom_count, slips);
-    long long f = 1;  // the first fragment not yet seen to name an atom
-    for (const auto& [named, spans] : members) {
-        if (named > f) slips.empty_fragments.emplace_back(f, named - 1);
-        f = named + 1;
-    }
-    if (f <= count) slips.empty_fragments.emplace_back(f, count);
     return slips;
 }
 
@@ -179,8 +164,9 @@ std::string atoms_line(const Spans& atoms, const std::string& where, const std::
 }
 
 // The slips, each on one line, listing then terminal: the overlaps, the atoms in no fragment,
-// then the empty fragments, one line each.
-void write_fragment_slips(Io& io, const FragmentSlips& slips) {
+// then the fragments of 1..count that name no atom, one line each.
+void write_fragment_slips(Io& io, const FragmentSlips& slips, const FragmentMembers& members,
+                          int count) {
     for (const auto& [fragments, atoms] : slips.overlaps)
         io.write_to({Files::listing, terminal},
                     atoms_line(atoms, "in fragments " + joined_fragments(fragments),
@@ -188,8 +174,8 @@ void write_fragment_slips(Io& io, const FragmentSlips& slips) {
     if (!slips.outside.empty())
         io.write_to({Files::listing, terminal},
                     atoms_line(slips.outside, "in no fragment", "not rescaled"));
-    for (const auto& [a, b] : slips.empty_fragments)
-        for (long long f = a; f <= b; ++f)
+    for (int f = 1; f <= count; ++f)
+        if (!members.contains(f))
             io.write_to({Files::listing, terminal},
                         " kova.inp: fragment " + std::to_string(f) + " names no atom");
 }
@@ -226,8 +212,8 @@ void write_sums(Io& io, const FragmentSums& sums, PvScaling method) {
     const float s = sums.populations, fr = sums.free_atom;
     // An empty fragment has no free-atom electrons to compare with.
     const float percent = fr != 0.0f ? std::fabs(fr - s) / fr * 100.0f : 0.0f;
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing}, " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
+    write_after_empty_line(io, {terminal, Files::listing},
+                           " Sum-of-Pv[free]     = " + ff(fr, 12, 6) + " el.");
     io.write_to({terminal, Files::listing}, " Sum-of-Pv[databank] = " + ff(s, 12, 6) + " el.");
     io.write_to({terminal, Files::listing}, " Difference          = " + ff(fr - s, 12, 6) +
                                                 " el. ( " + ff(percent, 6, 2) + " % )");
@@ -270,10 +256,9 @@ void write_fragment_table(Io& io, const Records& r, const FragmentPopulations& f
                           const std::vector<PopulationCorrection>& corrections,
                           const FragmentSums& sums, float target, PvScaling method) {
     const char* sign = method == PvScaling::fraction ? "*" : method == PvScaling::sigma ? "s" : "+";
-    io.write(Files::listing, "");
-    io.write(Files::listing, "    NO  ATOM" + std::string(7, ' ') +
-                                 "Occup.    Pv(DB)      Pv(free)" + std::string(4, ' ') + sign +
-                                 "Corr       Pv(new)");
+    list_after_empty_line(io, "    NO  ATOM" + std::string(7, ' ') +
+                                  "Occup.    Pv(DB)      Pv(free)" + std::string(4, ' ') + sign +
+                                  "Corr       Pv(new)");
     io.write(Files::listing, "");
     float new_sum = 0.0f;
     for (std::size_t k = 0; k < fragment.atoms.size(); ++k) {
@@ -286,10 +271,9 @@ void write_fragment_table(Io& io, const Records& r, const FragmentPopulations& f
                                      ff(c.population, 12, 5));
         new_sum += c.population;
     }
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
-                                 ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
-                                 ff(new_sum, 12, 5));
+    list_after_empty_line(io, std::string(20, ' ') + "SUM " + ff(sums.populations, 12, 5) +
+                                  ff(sums.free_atom, 12, 5) + ff(target - sums.populations, 12, 5) +
+                                  ff(new_sum, 12, 5));
 }
 
 // One fragment: its sums, its charge (asked for when kova.inp gives none), its target and its
@@ -302,10 +286,9 @@ std::vector<PopulationCorrection> rescale_fragment(Io& io, const Records& r, int
     write_sums(io, sums, method);
     const float charge = lines.any_charge_line ? net_charge(lines, f) : ask_net_charge(io, f);
     const float target = sums.free_atom - charge;
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing}, " Rescaling Sum-of-Pv to " + ff(target, 13, 6) +
-                                                " el." + "   " + "( Charge = " + fsp(charge, 8, 3) +
-                                                " el. )");
+    write_after_empty_line(io, {terminal, Files::listing},
+                           " Rescaling Sum-of-Pv to " + ff(target, 13, 6) + " el." + "   " +
+                               "( Charge = " + fsp(charge, 8, 3) + " el. )");
     std::vector<PopulationCorrection> corrections = correct_fragment(fragment, target, method);
     write_fragment_table(io, r, fragment, corrections, sums, target, method);
     return corrections;
@@ -347,9 +330,8 @@ std::vector<PopulationCorrection> correct_fragment(const FragmentPopulations& fr
 }
 
 void rescale_valence_populations(Io& io, Records& r) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
-                                 " method for rescaling...");
+    list_after_empty_line(io, std::string(" Using ") + pv_scaling_name(r.options.pv_scaling) +
+                                  " method for rescaling...");
 
     // kova.inp was read at the start of the run; a fragment line that did not read stops the
     // run here, where the rescaling comes to it.
@@ -357,20 +339,19 @@ void rescale_valence_populations(Io& io, Records& r) {
     if (lines.unreadable) fault("kova.inp", lines.unreadable->record, lines.unreadable->expected);
     const FragmentSet set = fragment_set(lines);
     if (set.all_atoms) {
-        io.write_to({terminal, Files::listing}, "");
-        io.write_to({terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
+        write_after_empty_line(io, {terminal, Files::listing}, " Using ALL atoms for fragment 1 !");
     }
     // The atoms of the FRAG lines, before the first fragment so that their slips are told
     // first; a FRAG line that did not read stops the run at the first fragment instead.
     FragmentMembers members;
     if (!set.all_atoms && set.count > 0 && !lines.unreadable_atom_line) {
         members = fragment_members(lines, r.structure.atom_count, set.count);
-        write_fragment_slips(io, find_fragment_slips(members, set.count, r.structure.atom_count));
+        write_fragment_slips(io, find_fragment_slips(members, r.structure.atom_count), members,
+                             set.count);
     }
     for (int f = 1; f <= set.count; ++f) {
-        io.write_to({terminal, Files::listing}, "");
-        io.write_to({terminal, Files::listing},
-                    " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
+        write_after_empty_line(io, {terminal, Files::listing},
+                               " ***** Rescaling Pv's in fragment = " + fi(f, 3) + " *****");
         Spans atoms;
         if (set.all_atoms) {
             if (r.structure.atom_count >= 1) atoms.emplace_back(1, r.structure.atom_count);

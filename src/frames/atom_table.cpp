@@ -2,6 +2,7 @@
 #include "frames/atom_table.hpp"
 
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -13,8 +14,7 @@ void show_atom_table_header(Io& io) {
 void list_atom_start(Io& io, const Records& r, int i) {
     std::string rec(80, '-');
     rec[0] = ' ';
-    io.write(Files::listing, "");
-    io.write(Files::listing, rec);
+    list_after_empty_line(io, rec);
     io.write(Files::listing, "");
     rec.assign(" Working with atom ");
     put_fi(rec, i, 7);

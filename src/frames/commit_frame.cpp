@@ -13,6 +13,7 @@
 #include "frames/frame_atom.hpp"
 #include "frames/kappa_sets.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "shared/text.hpp"
 
 namespace kova {
@@ -24,10 +25,8 @@ void echo_atom_line(Io& io, std::string_view line) {
     std::string rec = " ";
     rec += line;
     io.write(terminal, rec);
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Local coordinate system definition : ");
-    io.write(Files::listing, "");
-    io.write(Files::listing, rec);
+    list_after_empty_line(io, " Local coordinate system definition : ");
+    list_after_empty_line(io, rec);
 }
 
 // The similarity line of atoms i and j (90 characters).

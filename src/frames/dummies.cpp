@@ -12,6 +12,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/geometry.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -91,10 +92,9 @@ std::vector<int> images_at(const Records& r, const Cartesian& p) {
 // (no reuse test).
 std::string replace_by_dummy(Io& io, Records& r, int j, const FrameAxis& axis) {
     const int k = store_dummy(io, r, r.structure.frac[static_cast<std::size_t>(j)]);
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Atom " + trim(axis.label) + " used in definition of " +
-                                 std::string(1, axis.letter) + "-axis is" +
-                                 " symmetry-generated; replace with dummy " + fi(k, 4));
+    list_after_empty_line(io, " Atom " + trim(axis.label) + " used in definition of " +
+                                  std::string(1, axis.letter) + "-axis is" +
+                                  " symmetry-generated; replace with dummy " + fi(k, 4));
     return pad(r.frames.dummy_label[static_cast<std::size_t>(k)], 8);
 }
 
@@ -104,18 +104,15 @@ int axis_code(char c) { return c == 'X' ? 0 : c == 'Y' ? 1 : c == 'Z' ? 2 : -1; 
 
 DummyChoice choose_dummy(const Records& r, const std::vector<NewDummy>& pending,
                          const AnyPosition& point) {
-    // The point in Å for the reuse test, and as the store keeps it.
-    Cartesian pc;
-    AnyPosition stored;
-    if (!r.options.crystal_input) {
-        pc = Cartesian{coordinates(point)};
-        stored = pc;
-    } else if (const Fractional* pf = std::get_if<Fractional>(&point)) {
-        pc = r.structure.cell.to_cartesian(*pf);
-        stored = *pf;
-    } else {
-        pc = std::get<Cartesian>(point);
-        stored = r.structure.cell.to_fractional(pc);
+    // The point in Å for the reuse test, and as the store keeps it: fractional for crystal
+    // input (the rules give a fractional point only there), else Cartesian.
+    const Cartesian pc = r.structure.cell.to_cartesian(point);
+    AnyPosition stored = pc;
+    if (r.options.crystal_input) {
+        if (const Fractional* pf = std::get_if<Fractional>(&point))
+            stored = *pf;
+        else
+            stored = r.structure.cell.to_fractional(pc);
     }
     if (r.frames.dummy_count > 0) {
         if (const int k = reusable_dummy(r, pc); k > 0)
@@ -237,7 +234,9 @@ float angle_of_points(const Vec3f& a, const Vec3f& vertex, const Vec3f& c) {
     return static_cast<float>(static_cast<double>(std::acos(cosine)) * 57.29577791868205);
 }
 
-void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float angle) {
+void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3) {
+    const float angle =
+        angle_of_points(r.structure.cart[i1], r.structure.cart[i2], r.structure.cart[i3]);
     std::string rec = " Angle   ";
     rec.reserve(64);
     auto lab = [&r, &rec](int i) {
@@ -252,8 +251,7 @@ void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float an
     rec += " = ";
     put_ff(rec, angle, 8, 2);
     rec += " deg.";
-    io.write(Files::listing, "");
-    io.write(Files::listing, rec);
+    list_after_empty_line(io, rec);
 }
 
 }  // namespace kova

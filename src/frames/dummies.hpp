@@ -54,7 +54,8 @@ std::array<Cartesian, 3> place_axis_ends(const Cartesian& p, const Vec3f& dir1,
 Cartesian midpoint(const Cartesian& a, const Cartesian& b);
 // The angle a-vertex-c at the vertex, in degrees (0 when a or c lies on the vertex).
 float angle_of_points(const Vec3f& a, const Vec3f& vertex, const Vec3f& c);
-// Lists the line of the angle i1-i2-i3, after an empty line.
-void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3, float angle);
+// Lists the line of the angle i1-i2-i3 at i2, from the Cartesian positions, after an empty
+// line.
+void write_angle_line(Io& io, const Records& r, int i1, int i2, int i3);
 
 }  // namespace kova

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/rings.hpp"
 
 namespace kova {
@@ -24,10 +25,9 @@ bool atoms_equivalent(Io& io, const Records& r, int a, int b, const EquivalenceC
     const bool list_test = r.options.verbosity >= 3;
     const auto atom_a = static_cast<std::size_t>(a), atom_b = static_cast<std::size_t>(b);
     if (list_test) {
-        io.write(Files::listing, "");
-        io.write(Files::listing, " Checking if atoms " + trim(r.structure.label[atom_a]) + " and " +
-                                     trim(r.structure.label[atom_b]) +
-                                     " are chemically equivalent:");
+        list_after_empty_line(io, " Checking if atoms " + trim(r.structure.label[atom_a]) +
+                                      " and " + trim(r.structure.label[atom_b]) +
+                                      " are chemically equivalent:");
     }
     auto differ = [&](const std::string& reason) {
         if (list_test)

@@ -11,6 +11,7 @@
 #include "frames/groups_rules.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 #include "topology/planarity.hpp"
 #include "topology/rings.hpp"
@@ -188,9 +189,8 @@ void extend_xh_bond(Io& io, Records& r, NeighbourIndex& neighbours, int parent, 
         io.write(Files::listing, bond + "H-ATOM IS DISORDERED");
         return;
     }
-    io.write(Files::listing, "");
-    io.write(Files::listing,
-             " Trying to extend hydrogen " + lab(r, hydrogen) + " to standard distance :");
+    list_after_empty_line(
+        io, " Trying to extend hydrogen " + lab(r, hydrogen) + " to standard distance :");
 
     const int z = parent_data.atomic_number;
     if (z != 6 && z != 7 && z != 8 && z != 16) {

@@ -21,16 +21,23 @@
 #include "frames/shape_symmetry.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 #include "topology/planarity.hpp"
 #include "topology/rings.hpp"
 
 namespace kova {
 
+void start_frame(FrameDraft& f, std::string_view symmetry, char first, char second) {
+    f.site_symmetry = symmetry;
+    f.axes[0].letter = first;
+    f.axes[1].letter = second;
+}
+
 void target_atom(const Records& r, FrameDraft& f, int which, int atom) {
-    FrameAxis& axis = f.axes[which - 1];
-    axis.label = pad(r.structure.label[atom], 8);
-    axis.target = r.structure.cart[atom];
+    FrameAxis& to = axis(f, which);
+    to.label = pad(r.structure.label[atom], 8);
+    to.target = r.structure.cart[atom];
 }
 
 DummyPlace frame_dummy(Io& io, const Records& r, FrameDraft& f, const AnyPosition& point) {
@@ -44,9 +51,9 @@ DummyPlace frame_dummy(Io& io, const Records& r, FrameDraft& f, const AnyPositio
 
 void target_dummy(Io& io, const Records& r, FrameDraft& f, int which, const AnyPosition& point) {
     const DummyPlace d = frame_dummy(io, r, f, point);
-    FrameAxis& axis = f.axes[which - 1];
-    axis.label = pad(dummy_label(d.number), 8);
-    axis.target = d.position;
+    FrameAxis& to = axis(f, which);
+    to.label = pad(dummy_label(d.number), 8);
+    to.target = d.position;
 }
 
 AnyPosition in_input_coordinates(const Records& r, const Vec3f& point) {
@@ -55,22 +62,9 @@ AnyPosition in_input_coordinates(const Records& r, const Vec3f& point) {
 }
 
 void canonical_order_frame(const Records& r, FrameDraft& f, const char* symmetry) {
-    f.site_symmetry = symmetry;
-    f.axes[0].letter = 'X';
+    start_frame(f, symmetry, 'X', 'Y');
     target_atom(r, f, 1, f.neighbour_order[1]);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, f.neighbour_order[2]);
-}
-
-void list_after_empty_line(Io& io, std::string_view text) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, text);
-}
-
-void show_and_list_after_empty_lines(Io& io, std::string_view text) {
-    io.write(terminal, "");
-    io.write(terminal, text);
-    list_after_empty_line(io, text);
 }
 
 float angle_at(const Records& r, const Vec3f& a, int b, int c) {
@@ -168,7 +162,7 @@ void second_off_line(Io& io, const Records& r, int i, FrameDraft& f,
 
 void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& other = f.axes[2 - which].target;
+    const Vec3f& other = other_axis(f, which).target;
     const FixedPositions positions = fixed_cartesian(r);
     int k = 0;
     if (distance(positions[0], a) < on_atom_distance || in_line(a, other, positions[0]))
@@ -182,9 +176,9 @@ void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int whic
     target_fixed_point(io, r, f, which, k);
 }
 
-bool frame_defined(const Records& r, int i, const FrameDraft& f) {
+bool frame_defined(const Records& r, int i, const FrameAxes& axes) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f &first = f.axes[0].target, &second = f.axes[1].target;
+    const Vec3f &first = axes[0].target, &second = axes[1].target;
     return distance(first, a) >= on_atom_distance && distance(second, a) >= on_atom_distance &&
            !in_line(a, first, second);
 }
@@ -195,7 +189,7 @@ namespace {
 // axis on the line of the first (the first moves only when its target is on the atom).
 bool target_fails(const Records& r, int i, const FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& own = f.axes[which - 1].target;
+    const Vec3f& own = axis(f, which).target;
     return distance(own, a) < on_atom_distance ||
            (which == 2 && in_line(a, f.axes[0].target, own));
 }
@@ -203,7 +197,7 @@ bool target_fails(const Records& r, int i, const FrameDraft& f, int which) {
 // The nearest neighbour that would give axis `which` a direction, or 0.
 int neighbour_defining_axis(const Records& r, int i, const FrameDraft& f, int which) {
     const Vec3f& a = r.structure.cart[i];
-    const Vec3f& other = f.axes[2 - which].target;
+    const Vec3f& other = other_axis(f, which).target;
     const NeighbourTable& t = r.topology.neighbours[i];
     for (int m = 1; m <= t.count; ++m) {
         const Vec3f& p = r.structure.cart[t.atom[m]];
@@ -218,33 +212,31 @@ int neighbour_defining_axis(const Records& r, int i, const FrameDraft& f, int wh
 // and the listing says so in one line. The rules themselves avoid such targets, so this acts
 // only where their shapes are far from any ideal one.
 void keep_frame_defined(Io& io, const Records& r, int i, FrameDraft& f) {
-    if (frame_defined(r, i, f)) return;
+    if (frame_defined(r, i, f.axes)) return;
     for (int which = 1; which <= 2; ++which) {
         if (!target_fails(r, i, f, which)) continue;
-        const std::string was = trim(f.axes[which - 1].label);
-        const char axis = f.axes[which - 1].letter;
+        const FrameAxis& own = axis(f, which);
+        const std::string was = trim(own.label);
         if (const int c = neighbour_defining_axis(r, i, f, which); c != 0) {
             target_atom(r, f, which, c);
         } else {
-            const Vec3f& other = f.axes[2 - which].target;
+            const Vec3f& other = other_axis(f, which).target;
             target_fixed_point(
                 io, r, f, which,
                 fixed_point_off_line(fixed_cartesian(r), r.structure.cart[i], other, -1, -1));
         }
         show_and_list_after_empty_lines(
-            io, std::string(" Target ") + was + " of the " + axis +
+            io, std::string(" Target ") + was + " of the " + own.letter +
                     "-axis lies on the atom or on the line of its other axis; replaced by " +
-                    trim(f.axes[which - 1].label));
+                    trim(own.label));
     }
 }
 
 // Five or more neighbours, TOXD, or an ordered atom next to a disordered one.
 void frame_without_site_symmetry(Io& io, const Records& r, int i, FrameDraft& f) {
     const int neighbour_count = r.topology.neighbours[i].count;
-    f.site_symmetry = "NO";
-    f.axes[0].letter = 'X';
+    start_frame(f, "NO", 'X', 'Y');
     target_atom(r, f, 1, f.neighbour_order[1]);
-    f.axes[1].letter = 'Y';
     // Y from the rest of the canonical order. With one neighbour only (it is disordered) there
     // is none, and Y takes the fixed point that the rules use wherever no atom qualifies.
     std::vector<int> rest;
@@ -276,9 +268,7 @@ void empty_neighbourhood(Io& io, const Records& r, NeighbourIndex& neighbours, i
         radius += 1.0f;
         found = find_neighbours(io, r, neighbours, i, radius, true);
     }
-    f.site_symmetry = "NO";
-    f.axes[0].letter = 'X';
-    f.axes[1].letter = 'Y';
+    start_frame(f, "NO", 'X', 'Y');
     if (found.count >= 2) {
         target_atom(r, f, 1, found.atom[1]);
         std::vector<int> rest;
@@ -333,11 +323,9 @@ void ring_centre_frame(Io& io, const Records& r, int i, FrameDraft& f, int ring)
     const DummyPlace d = ring_centre_dummy(io, r, f, ring);
     list_after_empty_line(io,
                           " Dummy atom which defines the ring center = " + dummy_label(d.number));
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
+    start_frame(f, "m", 'X', 'Y');
     f.axes[0].label = pad(dummy_label(d.number), 8);
     f.axes[0].target = d.position;
-    f.axes[1].letter = 'Y';
     const int neighbour_count = r.topology.neighbours[i].count;
     for (int m = 1; m <= neighbour_count; ++m) {
         if (in_ring(r, ring, f.neighbour_order[m])) {
@@ -353,8 +341,7 @@ void ring_centre_frame(Io& io, const Records& r, int i, FrameDraft& f, int ring)
 // False when the fusion neighbour's rings are not 5+6 or 6+6; the rules then decide.
 bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const int neighbour_count = r.topology.neighbours[i].count;
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
+    start_frame(f, "m", 'X', 'Y');
     int fusion_size = -1;
     for (int m = 1; m <= neighbour_count && fusion_size < 0; ++m) {
         const int a = f.neighbour_order[m];
@@ -372,7 +359,6 @@ bool fused_ring_frame(Io& io, const Records& r, int i, FrameDraft& f) {
         f.axes = FrameAxes{};
         return false;
     }
-    f.axes[1].letter = 'Y';
     for (int m = 1; m <= neighbour_count; ++m) {
         const int b = f.neighbour_order[m];
         const RingMembership rings = ring_membership(r, b);

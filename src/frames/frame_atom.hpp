@@ -48,6 +48,14 @@ struct FrameDraft {
     std::optional<FunctionalGroup> group;
 };
 
+// Starts a rule's frame: its site symmetry and the letters of its first and second axes, whose
+// targets the rule then gives.
+void start_frame(FrameDraft& f, std::string_view symmetry, char first, char second);
+// Axis `which` (1 or 2) of the frame, and the other one.
+inline FrameAxis& axis(FrameDraft& f, int which) { return f.axes[which - 1]; }
+inline const FrameAxis& axis(const FrameDraft& f, int which) { return f.axes[which - 1]; }
+inline const FrameAxis& other_axis(const FrameDraft& f, int which) { return f.axes[2 - which]; }
+
 // Makes `atom` of the working list the target of axis `which` (1 or 2).
 void target_atom(const Records& r, FrameDraft& f, int which, int atom);
 // The dummy for a point: one of the store or of the frame's new dummies within 0.1 Å, or else
@@ -62,11 +70,6 @@ AnyPosition in_input_coordinates(const Records& r, const Vec3f& point);
 // The frame of an atom without equal neighbours: site symmetry `symmetry`, X towards the first
 // neighbour of the canonical order and Y towards the second.
 void canonical_order_frame(const Records& r, FrameDraft& f, const char* symmetry);
-
-// Writes a listing line of the frame analysis, preceded by an empty line.
-void list_after_empty_line(Io& io, std::string_view text);
-// Writes a search-failure line: terminal first, then the listing, each after an empty line.
-void show_and_list_after_empty_lines(Io& io, std::string_view text);
 
 // Shapes are told apart by their bond angles within this many degrees of the ideal ones, so
 // that distorted groups keep the frames of their ideal shapes.
@@ -83,7 +86,7 @@ float angle_at(const Records& r, const Vec3f& a, int b, int c);
 void fixed_point_target(Io& io, const Records& r, int i, FrameDraft& f, int which);
 
 // True when the frame's two targets lie away from the atom and off one line through it.
-bool frame_defined(const Records& r, int i, const FrameDraft& f);
+bool frame_defined(const Records& r, int i, const FrameAxes& axes);
 
 struct FrameAnalysis;  // frames/frame_analysis.hpp
 

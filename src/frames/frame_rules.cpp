@@ -10,6 +10,7 @@
 #include "frames/dummies.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 
 namespace kova {
@@ -62,7 +63,7 @@ void target_midpoint(Io& io, const Records& r, int i, FrameDraft& f, int which, 
     if (distance(m, r.structure.cart[i]) < on_atom_distance) {
         list_after_empty_line(io, " Midpoint of " + trim(r.structure.label[a]) + " and " +
                                       trim(r.structure.label[b]) + " lies on the atom; " +
-                                      f.axes[which - 1].letter + "-axis towards " +
+                                      axis(f, which).letter + "-axis towards " +
                                       trim(r.structure.label[a]) + " instead");
         target_atom(r, f, which, a);
     } else {
@@ -112,7 +113,7 @@ void hydrogen_y_target(Io& io, const Records& r, NeighbourIndex& neighbours, int
                angle_at(r, r.structure.cart[i], p, candidate) <= 170.0f;
     });
     if (c == 0) return not_found(io, r, i, f, p, radius);
-    write_angle_line(io, r, i, p, c, angle_at(r, r.structure.cart[i], p, c));
+    write_angle_line(io, r, i, p, c);
     target_atom(r, f, 2, c);
 }
 
@@ -121,10 +122,8 @@ void hydrogen_y_target(Io& io, const Records& r, NeighbourIndex& neighbours, int
 // the kappa sets and the databank match.
 void hydrogen_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, FrameDraft& f,
                    int p) {
-    f.site_symmetry = "cyl";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "cyl", 'Z', 'Y');
     target_atom(r, f, 1, p);
-    f.axes[1].letter = 'Y';
 
     f.parent = p;
     f.parent_data = hydrogen_parent(r, p);
@@ -146,7 +145,7 @@ bool partner_neighbour_target(Io& io, const Records& r, int i, FrameDraft& f, in
         if (c == i) continue;
         const float angle = angle_at(r, r.structure.cart[i], p, c);
         if (accepted_bend(angle)) {
-            write_angle_line(io, r, i, p, c, angle);
+            write_angle_line(io, r, i, p, c);
             target_atom(r, f, 2, c);
             return true;
         }
@@ -163,10 +162,8 @@ bool partner_neighbour_target(Io& io, const Records& r, int i, FrameDraft& f, in
 // 12 Å (which accept nothing when the partner's only neighbour is the atom itself).
 void terminal_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, FrameDraft& f,
                    int p) {
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
+    start_frame(f, "m", 'X', 'Y');
     target_atom(r, f, 1, p);
-    f.axes[1].letter = 'Y';
     if (partner_neighbour_target(io, r, i, f, p)) return;
 
     const NeighbourTable& partner = r.topology.neighbours[p];
@@ -178,7 +175,7 @@ void terminal_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, 
                accepted_bend(angle_at(r, r.structure.cart[i], p, c));
     });
     if (s.atom == 0) return not_found(io, r, i, f, p, s.radius);
-    write_angle_line(io, r, i, p, s.atom, angle_at(r, r.structure.cart[i], p, s.atom));
+    write_angle_line(io, r, i, p, s.atom);
     target_atom(r, f, 2, s.atom);
 }
 
@@ -189,16 +186,12 @@ void terminal_rule(Io& io, const Records& r, NeighbourIndex& neighbours, int i, 
 void bent_frame(Io& io, const Records& r, int i, FrameDraft& f, int a, int b) {
     list_after_empty_line(io, " BENT conformation !");
     if (pair_count(f) == 1) {
-        f.site_symmetry = "mm2";
-        f.axes[0].letter = 'Z';
+        start_frame(f, "mm2", 'Z', 'Y');
         target_midpoint(io, r, i, f, 1, a, b);
-        f.axes[1].letter = 'Y';
         target_atom(r, f, 2, a);
         return;
     }
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
-    f.axes[1].letter = 'Y';
+    start_frame(f, "m", 'X', 'Y');
     const bool one_hydrogen = f.hydrogens == 1;
     target_atom(r, f, 1, one_hydrogen ? b : a);
     target_atom(r, f, 2, one_hydrogen ? a : b);
@@ -211,16 +204,14 @@ void bent_frame(Io& io, const Records& r, int i, FrameDraft& f, int a, int b) {
 void linear_frame(Io& io, const Records& r, NeighbourIndex& neighbours, int i, FrameDraft& f, int a,
                   int b) {
     list_after_empty_line(io, " LINEAR conformation !");
-    f.site_symmetry = "cyl";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "cyl", 'Z', 'X');
     const int z = r.structure.atomic_number[b] == 1 ? a : b;
     target_atom(r, f, 1, z);
-    f.axes[1].letter = 'X';
     const Searched s = search_growing(io, r, neighbours, i, 2.0f, 0.5f, 17, [&](int m, int c) {
         return m >= 3 && accepted_bend(angle_at(r, r.structure.cart[z], i, c));
     });
     if (s.atom == 0) return not_found(io, r, i, f, i, s.radius);
-    write_angle_line(io, r, z, i, s.atom, angle_at(r, r.structure.cart[z], i, s.atom));
+    write_angle_line(io, r, z, i, s.atom);
     target_atom(r, f, 2, s.atom);
 }
 
@@ -266,10 +257,8 @@ bool t_shaped_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const int stem = stem_of_t_shape(r, i, t);
     if (stem == 0) return false;
     list_after_empty_line(io, " T-SHAPED conformation !");
-    f.site_symmetry = "mm2";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "mm2", 'Z', 'Y');
     target_atom(r, f, 1, stem);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[1] == stem ? t.atom[2] : t.atom[1]);
     return true;
 }
@@ -305,22 +294,18 @@ void planar_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     const auto [a, b] = f.equal_pairs[0];
     const int odd = odd_neighbour(t, a, b);
-    f.site_symmetry = "mm2";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "mm2", 'Z', 'X');
     if (r.structure.atomic_number[odd] == 1)
         target_midpoint(io, r, i, f, 1, a, b);
     else
         target_atom(r, f, 1, odd);
-    f.axes[1].letter = 'X';
     target_atom(r, f, 2, a);
 }
 
 void planar_all_equal(Io&, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
-    f.site_symmetry = "3m";
-    f.axes[0].letter = 'X';
+    start_frame(f, "3m", 'X', 'Y');
     target_atom(r, f, 1, t.atom[1]);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[2]);
 }
 
@@ -332,10 +317,8 @@ void pyramidal_none_equal(Io&, const Records& r, int, FrameDraft& f) {
 void pyramidal_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     const auto [a, b] = f.equal_pairs[0];
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
+    start_frame(f, "m", 'X', 'Y');
     target_midpoint(io, r, i, f, 1, a, b);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, odd_neighbour(t, a, b));
 }
 
@@ -344,8 +327,7 @@ void pyramidal_one_pair(Io& io, const Records& r, int i, FrameDraft& f) {
 // plane.
 void pyramidal_all_equal(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
-    f.site_symmetry = "3m";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "3m", 'Z', 'X');
     const AnyPosition centroid = centroid_of_three(r, t);
     if (distance(r.structure.cell.to_cartesian(centroid), r.structure.cart[i]) <
         on_atom_distance) {
@@ -356,7 +338,6 @@ void pyramidal_all_equal(Io& io, const Records& r, int i, FrameDraft& f) {
     } else {
         target_dummy(io, r, f, 1, centroid);
     }
-    f.axes[1].letter = 'X';
     target_atom(r, f, 2, t.atom[1]);
 }
 
@@ -405,9 +386,7 @@ bool square_planar(const Records& r, int i, const NeighbourTable& t) {
 
 // X and Y towards the first two neighbours of the canonical order outside the pair.
 void one_pair_of_four(const Records& r, FrameDraft& f) {
-    f.site_symmetry = "m";
-    f.axes[0].letter = 'X';
-    f.axes[1].letter = 'Y';
+    start_frame(f, "m", 'X', 'Y');
     int which = 1;
     for (int m = 1; m <= 4 && which <= 2; ++m)
         if (!in_pair(f.equal_pairs[0], f.neighbour_order[m]))
@@ -419,9 +398,7 @@ void one_pair_of_four(const Records& r, FrameDraft& f) {
 // own neighbour counts: Z then takes the first pair.
 void two_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     const auto& pairs = f.equal_pairs;
-    f.site_symmetry = "mm2";
-    f.axes[0].letter = 'Z';
-    f.axes[1].letter = 'Y';
+    start_frame(f, "mm2", 'Z', 'Y');
     int z_pair = 0;
     for (int p = 0; p < pair_count(f); ++p) {
         if (r.structure.atomic_number[pairs[p].first] != 1) {
@@ -441,8 +418,7 @@ void two_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
 // atom of the first pair.
 void three_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
-    f.site_symmetry = "3m";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "3m", 'Z', 'X');
     int lone = 0;
     for (int m = 1; m <= 4; ++m) {
         bool paired = false;
@@ -454,7 +430,6 @@ void three_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
     else
         target_dummy(io, r, f, 1,
                      in_input_coordinates(r, kOrigin));  // three pairs leave no odd atom
-    f.axes[1].letter = 'X';
     target_atom(r, f, 2, f.equal_pairs[0].first);
 }
 
@@ -463,8 +438,7 @@ void three_pairs_of_four(Io& io, const Records& r, int i, FrameDraft& f) {
 void square_planar_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
     list_after_empty_line(io, " SQUARE-PLANAR conformation !");
-    f.site_symmetry = "-42m";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "-42m", 'Z', 'Y');
     int cis = t.atom[2];
     for (int m = 2; m <= 4; ++m) {
         if (near_angle(angle_at(r, r.structure.cart[t.atom[1]], i, t.atom[m]), 90.0f)) {
@@ -473,17 +447,14 @@ void square_planar_frame(Io& io, const Records& r, int i, FrameDraft& f) {
         }
     }
     target_normal(io, r, i, f, 1, t.atom[1], cis);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[1]);
 }
 
 // Four equal neighbours: Z along the bisector of the two nearest, Y towards the third.
 void tetrahedral_frame(Io& io, const Records& r, int i, FrameDraft& f) {
     const NeighbourTable& t = r.topology.neighbours[i];
-    f.site_symmetry = "-42m";
-    f.axes[0].letter = 'Z';
+    start_frame(f, "-42m", 'Z', 'Y');
     target_midpoint(io, r, i, f, 1, t.atom[1], t.atom[2]);
-    f.axes[1].letter = 'Y';
     target_atom(r, f, 2, t.atom[3]);
 }
 

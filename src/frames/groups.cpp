@@ -10,6 +10,7 @@
 
 #include "frames/groups_rules.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/neighbours.hpp"
 #include "topology/planarity.hpp"
 #include "topology/rings.hpp"
@@ -130,8 +131,7 @@ RingAnswer ring_of(const Records& r, int x) {
 }
 
 void candidate(const Site& s, std::string_view tag) {
-    s.io.write(Files::listing, "");
-    s.io.write(Files::listing, " DetExcept :: checking " + std::string(tag) + " group...");
+    list_after_empty_line(s.io, " DetExcept :: checking " + std::string(tag) + " group...");
 }
 
 void note(const Site& s, const std::string& line) { s.io.write(Files::listing, line); }
@@ -139,10 +139,8 @@ void note(const Site& s, const std::string& line) { s.io.write(Files::listing, l
 namespace {
 
 void failure_message(Io& io, const std::string& tag) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, " DetExcept :: Unknown " + tag + " functional group");
-    io.write(Files::listing, "");
-    io.write(Files::listing, " See file group.ang for more info...");
+    list_after_empty_line(io, " DetExcept :: Unknown " + tag + " functional group");
+    list_after_empty_line(io, " See file group.ang for more info...");
     io.write(Files::listing, "");
 }
 

@@ -10,6 +10,7 @@
 #include "frames/frame_analysis.hpp"
 #include "frames/groups.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 #include "shared/text.hpp"
 
 namespace kova {

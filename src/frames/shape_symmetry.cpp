@@ -12,6 +12,7 @@
 
 #include "frames/dummies.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -136,13 +137,13 @@ HighestTrueSymmetry highest_true_symmetry(const Records& r, int i, const FrameDr
     for (const Choice& c : kChoices) {
         for (const Point& p : candidates) {
             for (const Point& q : candidates) {
-                FrameDraft trial;
-                trial.axes[0].letter = c.axis1;
-                trial.axes[0].target = p.x;
-                trial.axes[1].letter = c.axis2;
-                trial.axes[1].target = q.x;
-                if (&p != &q && frame_defined(r, i, trial) &&
-                    shape_has(r, i, f, c.sym, trial.axes))
+                if (&p == &q) continue;
+                FrameAxes trial;
+                trial[0].letter = c.axis1;
+                trial[0].target = p.x;
+                trial[1].letter = c.axis2;
+                trial[1].target = q.x;
+                if (frame_defined(r, i, trial) && shape_has(r, i, f, c.sym, trial))
                     return {&c, &p, &q};
             }
         }
@@ -156,7 +157,7 @@ void check_site_symmetry_or_fall_back(Io& io, const Records& r, int i, FrameDraf
     const std::string rule(f.site_symmetry);
     if (rule != "-42m" && rule != "3m" && rule != "mm2") return;
     // A frame the rule could not define realises no symmetry either.
-    if (frame_defined(r, i, f) && shape_has(r, i, f, rule, f.axes))
+    if (frame_defined(r, i, f.axes) && shape_has(r, i, f, rule, f.axes))
         return;
 
     // The check follows the rule at once, so every new dummy of the frame is the rule's: it
@@ -165,10 +166,8 @@ void check_site_symmetry_or_fall_back(Io& io, const Records& r, int i, FrameDraf
     const std::vector<Point> candidates = candidate_targets(r, i, f);
     if (const HighestTrueSymmetry found = highest_true_symmetry(r, i, f, candidates);
         found.choice) {
-        f.site_symmetry = found.choice->sym;
-        f.axes[0].letter = found.choice->axis1;
+        start_frame(f, found.choice->sym, found.choice->axis1, found.choice->axis2);
         target_point(io, r, f, 1, *found.first);
-        f.axes[1].letter = found.choice->axis2;
         target_point(io, r, f, 2, *found.second);
         list_after_empty_line(io, " The neighbours lack the site symmetry " + rule +
                                       " in the rule's axes; " + found.choice->sym + " with " +

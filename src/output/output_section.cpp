@@ -8,6 +8,7 @@
 #include "output/mopro_files.hpp"
 #include "output/xd_parameter_file.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -19,8 +20,7 @@ bool has_output_section(const Records& r) {
 bool writes_fixedh(const Options& o) { return o.extend_h && !o.to_xd; }
 
 void write_output_section_heading(Io& io) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(80, '-'));
+    list_after_empty_line(io, std::string(80, '-'));
     for (int ch : {Files::listing, terminal}) {
         io.write(ch, "");
         io.write(ch, " Creating XD parameter file...");

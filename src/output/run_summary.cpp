@@ -6,12 +6,12 @@
 
 #include "output/output_section.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
 void write_run_summary(Io& io, const Records& r) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(80, '-'));
+    list_after_empty_line(io, std::string(80, '-'));
     for (int ch : {Files::listing, terminal}) {
         io.write(ch, "");
         io.write(ch, " XD instructions are in file            : xd_kova.mas");
@@ -32,9 +32,9 @@ void write_run_summary(Io& io, const Records& r) {
                 " Reduced structure in PLATON format     : reduced.ang & reduced_1.ang");
     io.write_to({terminal, Files::listing}, " PLATON plot file with local axes       : kova.spf");
     io.write_to({terminal, Files::listing}, " Program log file                       : kova.out");
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing},
-                " Local axes can be visualized in PLATON using command : platon -p kova.spf");
+    write_after_empty_line(
+        io, {terminal, Files::listing},
+        " Local axes can be visualized in PLATON using command : platon -p kova.spf");
     if (r.options.databank)
         io.write_to({terminal, Files::listing},
                     " Summary of DB atom types : grep 'DB comment' kova.out");

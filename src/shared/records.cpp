@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include "shared/format.hpp"
 
@@ -35,13 +36,13 @@ const float kRadii[110] = {
     1.87f, 1.80f, 1.69f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f, 1.60f,
     1.60f, 1.60f, 1.60f};
 
-// Slots up to n, each new one made in place with its initial value.
-template <typename T, typename... A>
-void grow(std::vector<T>& v, int n, const A&... init) {
+// Slots up to n, each new one a copy of `start`.
+template <typename T>
+void grow(std::vector<T>& v, int n, const std::type_identity_t<T>& start) {
     const auto slots = static_cast<std::size_t>(n) + 1;
     if (v.size() >= slots) return;
     if (v.capacity() < slots) v.reserve(std::max(slots, 2 * v.capacity()));
-    while (v.size() < slots) v.emplace_back(init...);
+    while (v.size() < slots) v.push_back(start);
 }
 
 }  // namespace
@@ -59,7 +60,6 @@ Records::Records() {
     ensure_kappa_sets(0);
     ensure_dummies(0);
     ensure_rings(0);
-    structure.type_atomic_number.assign(1, 0);
 }
 
 namespace {
@@ -84,26 +84,27 @@ void for_each_structure_member(Structure& s, F&& f) {
     f(s.residue_atom, std::string(10, ' '));
 }
 
-// The per-atom members of the later stages, in the order they are grown.
+// The per-atom members of the later stages, in the order they are grown, each with the value
+// a new slot takes.
 template <typename F>
 void for_each_stage_member(Records& r, F&& f) {
-    f(r.topology.source_atom);
-    f(r.topology.image_count);
-    f(r.topology.neighbours);
+    f(r.topology.source_atom, 0);
+    f(r.topology.image_count, 0);
+    f(r.topology.neighbours, NeighbourTable{});
     AnalysisResults& fr = r.frames;
-    f(fr.parent_neighbours);
-    f(fr.parent_atomic_number);
-    f(fr.parent_hydrogens);
-    f(fr.kappa_set);
-    f(fr.group_found);
-    f(fr.group_name, 40, ' ');
-    f(fr.valence_population);
-    f(fr.valence_population_sigma);
-    f(fr.plm);
-    f(fr.final_frame);
-    f(fr.equivalent_atom);
-    f(fr.axis_ends);
-    f(fr.mopro_similarity, 90, ' ');
+    f(fr.parent_neighbours, 0);
+    f(fr.parent_atomic_number, 0);
+    f(fr.parent_hydrogens, 0);
+    f(fr.kappa_set, 0);
+    f(fr.group_found, false);
+    f(fr.group_name, std::string(40, ' '));
+    f(fr.valence_population, 0.0f);
+    f(fr.valence_population_sigma, 0.0f);
+    f(fr.plm, Plm{});
+    f(fr.final_frame, FinalFrame{});
+    f(fr.equivalent_atom, 0);
+    f(fr.axis_ends, std::array<Cartesian, 3>{});
+    f(fr.mopro_similarity, std::string(90, ' '));
 }
 
 }  // namespace
@@ -122,13 +123,7 @@ void reserve_atoms(Structure& s, int n) {
 void Records::ensure_atoms(int n) {
     if (n < atom_slots()) return;
     size_atoms(structure, n);
-    for_each_stage_member(*this, [n](auto& v, const auto&... init) { grow(v, n, init...); });
-}
-
-void Records::reserve_atoms(int n) {
-    const auto slots = static_cast<std::size_t>(n) + 1;
-    kova::reserve_atoms(structure, n);
-    for_each_stage_member(*this, [slots](auto& v, const auto&...) { v.reserve(slots); });
+    for_each_stage_member(*this, [n](auto& v, const auto& start) { grow(v, n, start); });
 }
 
 void Records::ensure_kappa_sets(int n) {

@@ -394,9 +394,6 @@ struct Records {
     // Grows every per-atom member to hold atoms 1..n with its initial value;
     // beyond max_atoms the caller stops the run with its own message.
     void ensure_atoms(int n);
-    // Room for atoms 1..n in every per-atom member, its size unchanged (for a reader that
-    // knows how many atoms there may be before it reads them one by one).
-    void reserve_atoms(int n);
     // Grows the kappa-set slots (frames.kappa, frames.kappa_table) to hold sets 1..n.
     void ensure_kappa_sets(int n);
     // Grows the dummy slots to hold dummies 1..n.

@@ -20,6 +20,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/grid.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -384,11 +385,9 @@ void complete_molecules(Io& io, Records& r) {
 
 void list_complete_fragments(Io& io, const Records& r) {
     if (r.topology.list_size <= r.structure.atom_count) return;
-    io.write(Files::listing, "");
-    io.write(Files::listing, " List of atoms in complete fragment(s) :");
-    io.write(Files::listing, "");
-    io.write(Files::listing,
-             "       ATOM        ------ FRACTIONAL ------    ----- CARTESIAN -----     ISQ NSQ");
+    list_after_empty_line(io, " List of atoms in complete fragment(s) :");
+    list_after_empty_line(
+        io, "       ATOM        ------ FRACTIONAL ------    ----- CARTESIAN -----     ISQ NSQ");
     for (int k = 1; k <= r.topology.list_size; ++k) {
         const Vec3f& f = r.structure.frac[k];
         const Vec3f& x = r.structure.cart[k];
@@ -398,8 +397,7 @@ void list_complete_fragments(Io& io, const Records& r) {
                                      fi(r.topology.source_atom[k], 8) +
                                      fi(r.topology.image_count[k], 4));
     }
-    io.write(Files::listing, "");
-    io.write(Files::listing, " File with complete fragment(s) in PLATON format : complete.ang");
+    list_after_empty_line(io, " File with complete fragment(s) in PLATON format : complete.ang");
 }
 
 }  // namespace kova

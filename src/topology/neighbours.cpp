@@ -17,6 +17,7 @@
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/grid.hpp"
+#include "shared/listing_lines.hpp"
 
 namespace kova {
 
@@ -212,15 +213,13 @@ bool valid_centre(const Records& r, int atom) { return atom >= 1 && atom <= r.at
 // Heading and rows of a neighbour listing (covalent form when radius <= 0).
 void print_neighbours(Io& io, const Records& r, int atom, float radius, int count,
                       const std::vector<int>& neighbours, const std::vector<float>& distances) {
-    io.write(Files::listing, "");
     if (radius > 0.0f)
-        io.write(Files::listing, " Neighbors of " + trim(r.structure.label[atom]) + " within " +
-                                     ff(radius, 7, 3) + " Ang = " + fi(count, 4));
+        list_after_empty_line(io, " Neighbors of " + trim(r.structure.label[atom]) + " within " +
+                                      ff(radius, 7, 3) + " Ang = " + fi(count, 4));
     else
-        io.write(Files::listing, " Covalently-bonded neighbors to " +
-                                     trim(r.structure.label[atom]) + " = " + fi(count, 4));
-    io.write(Files::listing, "");
-    io.write(Files::listing, "     i       n     r(Ang)    atom       occ");
+        list_after_empty_line(io, " Covalently-bonded neighbors to " +
+                                      trim(r.structure.label[atom]) + " = " + fi(count, 4));
+    list_after_empty_line(io, "     i       n     r(Ang)    atom       occ");
     for (int k = 1; k <= count; ++k) {
         int j = neighbours[static_cast<std::size_t>(k)];
         io.write(Files::listing, fi(k, 6) + fi(j, 8) + "  " +
@@ -234,8 +233,8 @@ void print_neighbours(Io& io, const Records& r, int atom, float radius, int coun
 void print_types(Io& io, const Records& r, int types, const std::vector<int>& type_z,
                  const std::vector<int>& type_size, const std::vector<std::vector<int>>& type_atoms,
                  const std::string& gap) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, "    There is(are) " + fi(types, 4) + " atom type(s) among neighbors");
+    list_after_empty_line(io,
+                          "    There is(are) " + fi(types, 4) + " atom type(s) among neighbors");
     for (int t = 1; t <= types; ++t) {
         io.write(Files::listing, gap);
         io.write(Files::listing, "    Type = " + fi(t, 4));
@@ -333,8 +332,7 @@ void sort_by_own_neighbours(Records& r, int i) {
 
 // One atom's part of the all-atom printout: its types from the heaviest.
 void list_row(Io& io, const Records& r, int i) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Atom # " + fi(i, 6) + " = " + pad(r.structure.label[i], 8) + " :");
+    list_after_empty_line(io, " Atom # " + fi(i, 6) + " = " + pad(r.structure.label[i], 8) + " :");
     const NeighbourTable& t = r.topology.neighbours[static_cast<std::size_t>(i)];
     for (int ty = t.type_count; ty >= 1; --ty)
         for (int m = 1; m <= t.type_size[ty]; ++m) {
@@ -409,8 +407,7 @@ NeighbourList find_neighbours(Io& io, const Records& r, NeighbourIndex& index, i
     if (list_them) {
         print_neighbours(io, r, atom, radius, g.count, g.atom, g.distance);
         if (g.any_disordered) {
-            io.write(Files::listing, "");
-            io.write(Files::listing, "    Note : at least 1 neighbor is disordered");
+            list_after_empty_line(io, "    Note : at least 1 neighbor is disordered");
         }
     }
     group_by_element(r, g);
@@ -459,16 +456,13 @@ void find_all_neighbours(Io& io, Records& r) {
     const int n = r.list_length();
     r.ensure_atoms(n);
     NeighbourIndex index(r);
-    io.write(Files::listing, "");
-    io.write(Files::listing, " " + std::string(79, '-'));
-    io.write_to({terminal, Files::listing}, "");
-    io.write_to({terminal, Files::listing},
-                " IDENTIFYING COVALENTLY-BONDED NEIGHBORS FOR EACH ATOM");
+    list_after_empty_line(io, " " + std::string(79, '-'));
+    write_after_empty_line(io, {terminal, Files::listing},
+                           " IDENTIFYING COVALENTLY-BONDED NEIGHBORS FOR EACH ATOM");
     for (int i = 1; i <= n; ++i)
         r.topology.neighbours[static_cast<std::size_t>(i)] =
             stored_row(find_neighbours(io, r, index, i, 0.0f, false));
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Printout of neighbors of all atoms sorted by ");
+    list_after_empty_line(io, " Printout of neighbors of all atoms sorted by ");
     io.write(Files::listing, "    1) atomic number (descending)");
     io.write(Files::listing, "    2) hybridization ( ascending)");
     io.write(Files::listing, "    3) distance      ( ascending)");

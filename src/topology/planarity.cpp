@@ -7,8 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "topology/neighbours.hpp"
 #include "shared/format.hpp"
+#include "shared/listing_lines.hpp"
+#include "topology/neighbours.hpp"
 
 namespace kova {
 
@@ -242,8 +243,7 @@ std::vector<int> atoms_held(const Records& r, int count, const std::vector<int>&
 // The heading of the test: the count as given, then the labels six to a line.
 void list_heading(Io& io, const Records& r, int count, const std::vector<int>& at,
                   const std::string& word) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, " Planarity test for " + fi(count, 3) + "-atom " + word + " : ");
+    list_after_empty_line(io, " Planarity test for " + fi(count, 3) + "-atom " + word + " : ");
     io.write(Files::listing, "");
     std::string line;
     for (std::size_t i = 0; i < at.size(); ++i) {
@@ -296,9 +296,8 @@ bool planarity(Io& io, const Records& r, bool list_it, int count, const std::vec
     const Plane plane = least_squares_plane(r, at);
     const bool detail = list_it && r.options.verbosity >= 2;
     if (detail) {
-        io.write(Files::listing, "");
-        io.write(Files::listing, "     P Q R S = " + ff(plane.p, 12, 4) + ff(plane.q, 12, 4) +
-                                     ff(plane.r, 12, 4) + ff(plane.s, 12, 4));
+        list_after_empty_line(io, "     P Q R S = " + ff(plane.p, 12, 4) + ff(plane.q, 12, 4) +
+                                      ff(plane.r, 12, 4) + ff(plane.s, 12, 4));
         io.write(Files::listing, "");
     }
     float sum = 0.0f;
@@ -315,12 +314,10 @@ bool planarity(Io& io, const Records& r, bool list_it, int count, const std::vec
     const float sigpln = cnt > 3 ? std::sqrt(sum / static_cast<float>(cnt - 3)) : 0.0f;
     const bool planar = !(sigpln > tol);
     if (list_it) {
-        io.write(Files::listing, "");
-        io.write(Files::listing, "     Esd atoms from the plane (sigpln) = " + ff(sigpln, 12, 4) +
-                                     " ( tol = " + ff(tol, 8, 4) + " )");
-        io.write(Files::listing, "");
-        io.write(Files::listing,
-                 std::string("     This ") + word + " is planar = ." + (planar ? "T" : "F") + ".");
+        list_after_empty_line(io, "     Esd atoms from the plane (sigpln) = " + ff(sigpln, 12, 4) +
+                                      " ( tol = " + ff(tol, 8, 4) + " )");
+        list_after_empty_line(
+            io, std::string("     This ") + word + " is planar = ." + (planar ? "T" : "F") + ".");
     }
     return planar;
 }

@@ -14,6 +14,7 @@
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
 #include "shared/grid.hpp"
+#include "shared/listing_lines.hpp"
 #include "topology/planarity.hpp"
 
 namespace kova {
@@ -154,18 +155,15 @@ void list_link_table(Io& io, const Records& r, const std::vector<int>& atom,
 }
 
 void list_reduction(Io& io, const Records& r, const Reduction& red) {
-    io.write(Files::listing, "");
-    io.write(Files::listing, std::string(80, '-'));
-    io.write_to({Files::listing, terminal}, "");
-    io.write_to({Files::listing, terminal},
-                " CREATING CONNECTIVITY TABLE AND ELIMINATING OPEN ATOMS");
+    list_after_empty_line(io, std::string(80, '-'));
+    write_after_empty_line(io, {Files::listing, terminal},
+                           " CREATING CONNECTIVITY TABLE AND ELIMINATING OPEN ATOMS");
     std::vector<int> every_atom(red.first_links.size());
     for (std::size_t k = 0; k < every_atom.size(); ++k) every_atom[k] = static_cast<int>(k);
     for (std::size_t c = 0; c < red.cycles.size(); ++c) {
-        io.write_to({Files::listing, terminal}, "");
-        io.write_to({Files::listing, terminal},
-                    " **** ELIMINATION CYCLE =" + fi(static_cast<long long>(c), 5) +
-                        "     NUMBER OF ATOMS =" + fi(red.cycles[c].entries, 7));
+        write_after_empty_line(io, {Files::listing, terminal},
+                               " **** ELIMINATION CYCLE =" + fi(static_cast<long long>(c), 5) +
+                                   "     NUMBER OF ATOMS =" + fi(red.cycles[c].entries, 7));
         if (c == 0 && r.options.verbosity >= 3)
             list_link_table(io, r, every_atom, red.first_links);
         io.write_to(
@@ -173,8 +171,7 @@ void list_reduction(Io& io, const Records& r, const Reduction& red) {
             "        NUMBER OF ATOMS REMOVED FROM THE TABLE = " + fi(red.cycles[c].removed, 7));
     }
     if (r.options.verbosity >= 2) {
-        io.write(Files::listing, "");
-        io.write(Files::listing, " CONNECTIVITY TABLE AFTER THE FINAL ELIMINATION CYCLE :");
+        list_after_empty_line(io, " CONNECTIVITY TABLE AFTER THE FINAL ELIMINATION CYCLE :");
         list_link_table(io, r, red.table.atom, red.table.links);
     }
 }
@@ -233,12 +230,10 @@ void RingWalk::clear_rings() {
 }
 
 void RingWalk::list_heading() {
-    io_.write(Files::listing, "");
-    io_.write(Files::listing, std::string(80, '-'));
-    io_.write_to({terminal, Files::listing}, "");
-    io_.write_to({terminal, Files::listing},
-                 " AUTOMATED SEARCH FOR " + fi(r_.options.rings.min_size, 3) + " -" +
-                     fi(r_.options.rings.max_size, 3) + " - MEMBERED RINGS");
+    list_after_empty_line(io_, std::string(80, '-'));
+    write_after_empty_line(io_, {terminal, Files::listing},
+                           " AUTOMATED SEARCH FOR " + fi(r_.options.rings.min_size, 3) + " -" +
+                               fi(r_.options.rings.max_size, 3) + " - MEMBERED RINGS");
     io_.write(terminal, "");
 }
 
@@ -423,10 +418,9 @@ bool RingWalk::duplicate(const std::vector<int>& members) const {
 
 void RingWalk::list_ring(int q, const std::vector<int>& members) {
     io_.write(Files::listing, "");
-    io_.write(Files::listing, "");
-    io_.write(Files::listing, " **********  FOUND RING # " + fi(q, 4) + " ---> " +
-                                  fi(static_cast<long long>(members.size()), 3) +
-                                  " - MEMBERED  **********");
+    list_after_empty_line(io_, " **********  FOUND RING # " + fi(q, 4) + " ---> " +
+                                   fi(static_cast<long long>(members.size()), 3) +
+                                   " - MEMBERED  **********");
     io_.write(Files::listing, "");
     std::string labels, numbers;
     for (int a : members) {
@@ -476,21 +470,18 @@ void RingWalk::run() {
     list_heading();
     load();
     if (entry_count_ < 3) {
-        io_.write_to({terminal, Files::listing}, "");
-        io_.write_to({terminal, Files::listing},
-                     " THERE ARE NO ATOMS IN THE REDUCED CONNECTIVITY TABLE");
-        io_.write_to({terminal, Files::listing}, "");
-        io_.write_to({terminal, Files::listing}, " SEARCH FOR RINGS WILL NOT BE PERFORMED...");
+        write_after_empty_line(io_, {terminal, Files::listing},
+                               " THERE ARE NO ATOMS IN THE REDUCED CONNECTIVITY TABLE");
+        write_after_empty_line(io_, {terminal, Files::listing},
+                               " SEARCH FOR RINGS WILL NOT BE PERFORMED...");
         return;
     }
     exchange_start();
     prepare();
     walk();
-    io_.write(Files::listing, "");
-    io_.write(Files::listing, " " + std::string(79, '-'));
-    io_.write_to({Files::listing, terminal}, "");
-    io_.write_to({Files::listing, terminal},
-                 " TOTAL RINGS FOUND (nor)  = " + fi(r_.topology.ring_count, 6));
+    list_after_empty_line(io_, " " + std::string(79, '-'));
+    write_after_empty_line(io_, {Files::listing, terminal},
+                           " TOTAL RINGS FOUND (nor)  = " + fi(r_.topology.ring_count, 6));
 }
 
 }  // namespace

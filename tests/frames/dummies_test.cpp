@@ -361,10 +361,11 @@ TEST(GeometryHelpers, AnglesAndMidpoints) {
 
 TEST(GeometryHelpers, WriteAngleLineListsTheAcceptedAngle) {
     FrameRecords f(3);
-    f.atom(1, "H(1)", 1);
-    f.atom(2, "C(1)", 6);
-    f.atom(3, "C(12)", 6);
-    write_angle_line(f.r.io, f.r, 1, 2, 3, 109.4712f);
+    // H(1) and C(12) at (1,1,1) and (1,-1,-1) from C(1): cos = -1/3, 109.4712 degrees.
+    f.atom(1, "H(1)", 1, {1, 1, 1});
+    f.atom(2, "C(1)", 6, {0, 0, 0});
+    f.atom(3, "C(12)", 6, {1, -1, -1});
+    write_angle_line(f.r.io, f.r, 1, 2, 3);
     auto lines = f.file("kova.out");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "");

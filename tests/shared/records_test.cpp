@@ -62,7 +62,7 @@ TEST(Records, BuiltAtTheStateARunStartsFrom) {
 // every new slot holds its initial value and the values already set are kept.
 TEST(Records, GrownAtomSlotsHoldTheirInitialValues) {
     Records r;
-    r.reserve_atoms(3);
+    reserve_atoms(r.structure, 3);
     EXPECT_EQ(r.atom_slots(), 0);
     r.ensure_atoms(1);
     r.structure.label[1] = "C(1)    ";
