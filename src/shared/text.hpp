@@ -104,10 +104,9 @@ std::vector<Piece> split_pieces(std::string_view line, char sep, int most, std::
 // The next record of `f` whose first characters equal the key (at most 32), ignoring case,
 // padded to 255 characters; nothing at end of file.
 std::optional<std::string> search_keyed_line(InFile& f, std::string_view key);
-// The length without trailing blanks, 0 when all blank.
 // The parts joined by ", ", the last two by `last_separator` ("1, 2 and 3" with " and ").
 std::string joined(const std::vector<std::string>& parts, std::string_view last_separator = ", ");
-
+// The length without trailing blanks, 0 when all blank.
 int trimmed_length(std::string_view s);
 // The column of the first non-blank character, 0 when all blank.
 int first_nonblank(std::string_view s);
