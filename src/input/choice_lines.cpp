@@ -32,11 +32,9 @@ void report_choices(Io& io, const InstructionLine& line, std::string_view keywor
                     std::string_view rule, const std::vector<std::string>& items,
                     const std::vector<std::string>& on) {
     if (items.empty()) return;
-    const std::string msg = " kova.inp, record " + std::to_string(line.written.first_record) +
-                            ": " + std::string(keyword) + " " + std::string(rule) + ": " +
-                            joined(items) + "; on: " + (on.empty() ? "none" : joined(on));
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, line.written.first_record,
+                std::string(keyword) + " " + std::string(rule) + ": " + joined(items) +
+                    "; on: " + (on.empty() ? "none" : joined(on)));
 }
 
 // True when text word k of the line is the word of one of the choices.
@@ -66,15 +64,13 @@ void report_stars(Io& io, const InstructionLine& line, std::string_view keyword,
         starred.push_back(in_quotes(line.as_written[static_cast<std::size_t>(k)]));
     }
     if (!differ) return;
-    std::string msg = " kova.inp, record " + std::to_string(line.written.first_record) + ": ";
-    msg += keyword;
+    std::string msg(keyword);
     msg += " takes one choice and " + count_in_words(starred.size()) + " are starred, ";
     msg += joined(starred, " and ");
     msg += ": the last, ";
     msg += chosen;
     msg += ", is read";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, line.written.first_record, msg);
 }
 
 }  // namespace

@@ -21,6 +21,14 @@ struct InstructionLine {
 // Splits a logical line of kova.inp into its words.
 InstructionLine split_instruction_line(LogicalLine written);
 
+// Says something about a line of kova.inp, listing then terminal: " kova.inp, record N: "
+// and `what`.
+inline void report_line(Io& io, int record, std::string_view what) {
+    std::string msg = " kova.inp, record " + std::to_string(record) + ": ";
+    msg += what;
+    io.write_to({Files::listing, terminal}, msg);
+}
+
 // A text as the messages of kova.inp quote it. Built by appending: GCC 12 takes "\"" + text
 // for overlapping copies where it inlines it (a false -Wrestrict).
 inline std::string in_quotes(std::string_view s) {

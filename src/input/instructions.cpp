@@ -315,10 +315,8 @@ void report_unknown_keyword(Io& io, const LogicalLine& written,
         const std::size_t a = written.text.find_first_not_of(' ');
         word = written.text.substr(a, written.text.find(' ', a) - a);
     }
-    const std::string msg = " kova.inp, record " + std::to_string(written.first_record) +
-                            ": \"" + word + "\" " + std::string(why) + "; the line is ignored";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, written.first_record,
+                "\"" + word + "\" " + std::string(why) + "; the line is ignored");
 }
 
 // Applies one line through the handler of its keyword.
@@ -403,12 +401,9 @@ struct FormatsRead {
 // Says that the last line is dropped (listing, then terminal); gives it back when it is a
 // FORMAT line, for the stop when no format was chosen.
 std::optional<LogicalLine> report_cut_off(Io& io, const LogicalLine& cut) {
-    const std::string msg = " kova.inp, record " + std::to_string(cut.first_record) + ": " +
-                            shown(cut) +
-                            " ends in \"\\\" and no record follows to continue it; the line is "
-                            "ignored";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, cut.first_record,
+                shown(cut) +
+                    " ends in \"\\\" and no record follows to continue it; the line is ignored");
     std::string text = cut.text;
     if (split_text_words(text).is(1, "FORMAT")) return cut;
     return std::nullopt;
