@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "input/cell.hpp"
+#include "input/open_input.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
@@ -76,13 +77,10 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
 }  // namespace
 
 Structure read_aim2tab(Io& io, const std::string& file_name, const Options& options) {
-    if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(
-            io, "ReadAim2Tab",
-            "Error opening AIM2TAB output file... " + file_name +
-                why_structure_not_opened(io, file_name, options.word_after_input_names));
-    InFile& f = io.in(Files::cartesian_input);
-    check_text_encoding(io, f, "ReadAim2Tab");
+    InFile& f = open_input(io, Files::cartesian_input, trim(file_name), "ReadAim2Tab", [&] {
+        return "Error opening AIM2TAB output file... " + file_name +
+               why_structure_not_opened(io, file_name, options.word_after_input_names);
+    });
     Structure structure;
     size_atoms(structure, 0);
     std::string rec;
@@ -139,17 +137,14 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Options& opti
 
 Structure read_platon(Io& io, const std::string& file_name, const Options& options,
                       const Elements& elements) {
-    if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(
-            io, "ReadPlaton",
-            "Error opening PLATON file " + file_name +
-                why_structure_not_opened(io, file_name, options.word_after_input_names));
-    check_text_encoding(io, io.in(Files::cartesian_input), "ReadPlaton");
+    InFile& f = open_input(io, Files::cartesian_input, trim(file_name), "ReadPlaton", [&] {
+        return "Error opening PLATON file " + file_name +
+               why_structure_not_opened(io, file_name, options.word_after_input_names);
+    });
     io.write(Files::listing, "");
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading PLATON file : " + pad_uncut(file_name, 60));
 
-    InFile& f = io.in(Files::cartesian_input);
     Structure structure;
     size_atoms(structure, 0);
     std::string rec;

@@ -17,6 +17,7 @@
 #include "input/choice_lines.hpp"
 #include "input/fragment_lines.hpp"
 #include "input/instruction_line.hpp"
+#include "input/open_input.hpp"
 #include "input/options_listing.hpp"
 #include "shared/banner.hpp"
 #include "shared/errors.hpp"
@@ -494,13 +495,11 @@ InstructionLine split_instruction_line(LogicalLine written) {
 void read_instructions(Io& io, Options& options, Elements& elements) {
     options.xd_master_file.clear();
     options.fragments = FragmentLines{};
-    if (!io.try_open_old(Files::instructions, instructions_name))
-        fatal_error(io, "ReadInp",
-                    "Unable to open KOVA input file kova.inp: " +
-                        io.why_unreadable(instructions_name));
-    check_text_encoding(io, io.in(Files::instructions), "ReadInp");
+    InFile& f = open_input(io, Files::instructions, instructions_name, "ReadInp", [&] {
+        return "Unable to open KOVA input file kova.inp: " + io.why_unreadable(instructions_name);
+    });
     list_options_head(io);
-    const FormatsRead formats = apply_lines(io, io.in(Files::instructions), options, elements);
+    const FormatsRead formats = apply_lines(io, f, options, elements);
     io.close(Files::instructions);
     if (options.input_format == InputFormat::none)
         fatal_error(io, "ReadInp", unknown_format_message(formats));

@@ -1,6 +1,6 @@
-// Line, word and label utilities shared by every free-format reader: logical lines with
-// comments and continuations, the word splitter with its number test, column finders,
-// separator splitting and the keyed line search.
+// Line, word and label utilities shared by every free-format reader: the check of how an input
+// file's text was saved, logical lines with comments and continuations, the word splitter with
+// its number test, column finders, separator splitting and the keyed line search.
 #pragma once
 
 #include <algorithm>
