@@ -321,8 +321,9 @@ void report_unknown_keyword(Io& io, const LogicalLine& written,
 }
 
 // Applies one line through the handler of its keyword.
-void apply_line(Io& io, const InstructionLine& line, Options& options, Elements& elements,
-                FormatLines& formats) {
+// `fragment`: the line is a fragment line, which the rescaling reads.
+void apply_line(Io& io, const InstructionLine& line, bool fragment, Options& options,
+                Elements& elements, FormatLines& formats) {
     const TextWords& words = line.words;
     if (words.count == 0) {
         report_unknown_keyword(io, line.written);
@@ -359,9 +360,8 @@ void apply_line(Io& io, const InstructionLine& line, Options& options, Elements&
         scale_line(io, line, options);
     } else if (is("NFRAG") || is("FRAG") || is("CHFRAG")) {
         // a fragment line the rescaling will not find
-        if (!is_fragment_line(line.written.text))
-            report_unknown_keyword(io, line.written, "is read only from column 1");
-    } else if (!is_fragment_line(line.written.text)) {
+        if (!fragment) report_unknown_keyword(io, line.written, "is read only from column 1");
+    } else if (!fragment) {
         report_unknown_keyword(io, line.written);
     }
 }
@@ -429,9 +429,9 @@ FormatsRead apply_lines(Io& io, InFile& f, Options& options, Elements& elements)
             break;
         }
         if (is_kova_banner(f, *written)) continue;
-        read_fragment_line(written->text, written->last_record, options.fragments);
         const InstructionLine line = split_instruction_line(std::move(*written));
-        apply_line(io, line, options, elements, formats.lines);
+        const bool fragment = read_fragment_line(line, options.fragments);
+        apply_line(io, line, fragment, options, elements, formats.lines);
     }
     return formats;
 }

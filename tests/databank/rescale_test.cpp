@@ -46,7 +46,7 @@ struct Rescale : test::Workspace {
                 return;
             }
             while (auto line = read_logical_line(r.io, r.io.in(test::input_channel)))
-                read_fragment_line(line->text, line->last_record, r.options.fragments);
+                read_fragment_line(split_instruction_line(std::move(*line)), r.options.fragments);
             r.io.close(test::input_channel);
         }
     }
