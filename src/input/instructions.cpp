@@ -372,35 +372,14 @@ std::string shown(const LogicalLine& line) {
     return in_quotes(trim(std::string_view(line.text).substr(a == std::string::npos ? 0 : a)));
 }
 
-// The last line of the file when it ends in "\" with no record after it, which the
-// logical-line reader drops at the end of the file: its records after record `after`, joined
-// as that reader joins them. Nothing when the file ends with a whole line.
-std::optional<LogicalLine> line_cut_off_at_end(const InFile& f, int after) {
-    std::optional<LogicalLine> cut;
-    for (auto n = static_cast<std::size_t>(after); n < f.size(); ++n) {
-        std::string rec(f.record(n));
-        std::replace(rec.begin(), rec.end(), '\t', ' ');
-        const int used = trimmed_length(rec);
-        if (used == 0 || rec[0] == '!') continue;
-        if (!cut) {
-            cut = LogicalLine{};
-            cut->first_record = static_cast<int>(n) + 1;
-        } else {
-            cut->text += ' ';
-        }
-        cut->text += rec.substr(0, static_cast<std::size_t>(used));
-    }
-    return cut;
-}
-
 // The FORMAT lines read, and a last line dropped for its final "\" when it is a FORMAT line.
 struct FormatsRead {
     FormatLines lines;
     std::optional<LogicalLine> cut_off;
 };
 
-// Says that the last line is dropped (listing, then terminal); gives it back when it is a
-// FORMAT line, for the stop when no format was chosen.
+// Says that the last line, cut off by the end of the file, is dropped (listing, then
+// terminal); gives it back when it is a FORMAT line, for the stop when no format was chosen.
 std::optional<LogicalLine> report_cut_off(Io& io, const LogicalLine& cut) {
     report_line(io, cut.first_record,
                 shown(cut) +
@@ -421,11 +400,10 @@ bool is_kova_banner(const InFile& f, const LogicalLine& line) {
 FormatsRead apply_lines(Io& io, InFile& f, Options& options, Elements& elements) {
     FormatsRead formats;
     for (;;) {
-        const int before = f.recno();
         std::optional<LogicalLine> written = read_logical_line(io, f);
-        if (!written) {
-            if (auto cut = line_cut_off_at_end(f, before))
-                formats.cut_off = report_cut_off(io, *cut);
+        if (!written) break;
+        if (written->cut_off) {
+            formats.cut_off = report_cut_off(io, *written);
             break;
         }
         if (is_kova_banner(f, *written)) continue;

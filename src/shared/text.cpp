@@ -76,7 +76,11 @@ std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
     std::size_t column = 0;  // insertion column, 0-based
     std::string rec;
     while (true) {
-        if (!f.read(rec)) return std::nullopt;
+        if (!f.read(rec)) {
+            if (column == 0) return std::nullopt;
+            line.cut_off = true;
+            return line;
+        }
         // Hand-written instructions separate their words with TABs too.
         std::replace(rec.begin(), rec.end(), '\t', ' ');
         const int used = trimmed_length(rec);
@@ -95,6 +99,7 @@ std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
         if (column + 1 + length > line_length)
             fatal_error(io, "ReadInputLine", "Line exceeds limit of 255 characters");
         for (std::size_t k = 0; k < length; ++k) text[column + k] = rec[k];
+        line.last_record = f.recno();
         // The record copied has a non-blank, so the line is not blank.
         column = static_cast<std::size_t>(trimmed_length(text)) + 1;
     }

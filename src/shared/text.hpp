@@ -27,9 +27,13 @@ struct LogicalLine {
     int first_record = 0;   // the number of its first record, for messages
     int last_record = 0;    // the number of its last record, for messages
     std::string last_text;  // that record alone, whole, as a line of its own
+    // The file ends after a record continued with "\": the line holds the records continued,
+    // and no record ends it.
+    bool cut_off = false;
 };
-// The next logical line of `f`; nothing at end of file. A TAB of a record is read as a blank.
-// A continued line whose records do not fit in 255 characters stops the run.
+// The next logical line of `f`; nothing at end of file, and the line as far as it goes, marked
+// cut off, when the file ends inside it. A TAB of a record is read as a blank. A continued line
+// whose records do not fit in 255 characters stops the run.
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f);
 
 // A file just opened, as its reader takes it: a UTF-8 byte-order mark (read past) gives one
