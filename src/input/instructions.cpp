@@ -92,9 +92,10 @@ void tols_line(Io& io, const InstructionLine& line, Tolerances& tolerances) {
 
 // Word n of a record as written; a missing word stops the run with `missing` after the
 // stop's text.
-std::string raw_word(Io& io, const std::string& raw, int n, const std::string& missing = {}) {
+std::string raw_word(Io& io, std::string_view raw, int n, const std::string& missing = {}) {
     const auto [a, b] = find_word_columns(io, raw, n, missing);
-    return raw.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+    return std::string(
+        raw.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)));
 }
 
 // What the stop for a missing INPUT name adds: the record, the name missing and how the line
@@ -102,7 +103,7 @@ std::string raw_word(Io& io, const std::string& raw, int n, const std::string& m
 // `word` the word of the line's last record it is read from.
 std::string missing_input_name(const LogicalLine& written, InputFormat format, const char* which,
                                int word) {
-    const std::string_view last_record = written.last_text;
+    const std::string_view last_record = written.last_text();
     std::string s = ": kova.inp, record " + std::to_string(written.last_record) + ": ";
     // The names are read from the line's last record only, which may hold them all.
     if (written.last_record != written.first_record) {
@@ -121,7 +122,7 @@ std::string missing_input_name(const LogicalLine& written, InputFormat format, c
 
 // The first word of a record from word `from` on that nothing of the line reads: no number
 // and, on the INPUT line, no RENAME or TOXD. "" when there is none.
-std::string first_unread_word(Io& io, const std::string& raw, int from, bool input_line) {
+std::string first_unread_word(Io& io, std::string_view raw, int from, bool input_line) {
     const int n = count_blank_ended_words(raw);
     for (int m = from; m <= n; ++m) {
         const std::string w = raw_word(io, raw, m);
@@ -158,7 +159,7 @@ void input_line(Io& io, const InstructionLine& line, Options& options) {
     }
     check_input_choices(io, line, options.rename_atoms, options.to_xd);
     if (options.rename_atoms) read_rename_mode(io, line, options);
-    const std::string& raw = line.written.last_text;
+    const std::string_view raw = line.written.last_text();
     const bool xd = options.input_format == InputFormat::xd;
     auto missing = [&](const char* which, int word) {
         return missing_input_name(line.written, options.input_format, which, word);
@@ -273,7 +274,7 @@ void rings_line(Io& io, const InstructionLine& line, Options& options) {
 // The databank's name: the second word of the line's last record as written, else KOVA_DB.
 void databank_line(Io& io, const InstructionLine& line, Options& options) {
     options.databank = true;
-    const std::string& raw = line.written.last_text;
+    const std::string_view raw = line.written.last_text();
     options.word_after_databank_name.clear();
     if (count_blank_ended_words(raw) >= 2) {
         options.databank_file = raw_word(io, raw, 2);

@@ -71,7 +71,8 @@ void check_text_encoding(Io& io, const InFile& f, std::string_view routine) {
 }
 
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
-    LogicalLine line{std::string(line_length, ' '), 0, 0, {}};
+    LogicalLine line;
+    line.text.assign(line_length, ' ');
     std::string& text = line.text;
     std::size_t column = 0;  // insertion column, 0-based
     std::string rec;
@@ -86,20 +87,19 @@ std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
         const int used = trimmed_length(rec);
         if (used == 0 || rec[0] == '!') continue;
         if (column == 0) line.first_record = f.recno();
+        line.last_record = f.recno();
+        line.last_start = column;
         const auto length = static_cast<std::size_t>(used);
         // The record is read whole, and a blank after its last word ends that word too.
         rec = pad(rec, std::max(line_length, length + 1));
         if (rec[length - 1] != '\\') {
             if (column + length >= text.size()) text.resize(column + length + 1, ' ');
             std::copy_n(rec.begin(), length, text.begin() + static_cast<std::ptrdiff_t>(column));
-            line.last_record = f.recno();
-            line.last_text = std::move(rec);
             return line;
         }
         if (column + 1 + length > line_length)
             fatal_error(io, "ReadInputLine", "Line exceeds limit of 255 characters");
         for (std::size_t k = 0; k < length; ++k) text[column + k] = rec[k];
-        line.last_record = f.recno();
         // The record copied has a non-blank, so the line is not blank.
         column = static_cast<std::size_t>(trimmed_length(text)) + 1;
     }

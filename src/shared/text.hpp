@@ -20,16 +20,19 @@ constexpr int max_words = 40;             // text words of one line
 
 // A logical line: its records joined, at least 255 characters, and a blank after its last word.
 // The records continued with "\" fill 255 characters at most, and the record it ends on is
-// read whole; that record is kept alone too, for the instructions that read their names from
+// read whole; that record is given alone too, for the instructions that read their names from
 // it only.
 struct LogicalLine {
     std::string text;
-    int first_record = 0;   // the number of its first record, for messages
-    int last_record = 0;    // the number of its last record, for messages
-    std::string last_text;  // that record alone, whole, as a line of its own
+    int first_record = 0;        // the number of its first record, for messages
+    int last_record = 0;         // the number of its last record, for messages
+    std::size_t last_start = 0;  // where that record starts in `text` (0-based)
     // The file ends after a record continued with "\": the line holds the records continued,
     // and no record ends it.
     bool cut_off = false;
+
+    // The last record alone, whole, with a blank after its last word, as a line of its own.
+    std::string_view last_text() const { return std::string_view(text).substr(last_start); }
 };
 // The next logical line of `f`; nothing at end of file, and the line as far as it goes, marked
 // cut off, when the file ends inside it. A TAB of a record is read as a blank. A continued line

@@ -92,7 +92,7 @@ TEST(LogicalLines, LongRecordsAndTheLimit) {
     ASSERT_TRUE(line);
     // a record that ends the line is read whole, with the blank that ends its last word
     EXPECT_EQ(line->text, std::string(300, 'A') + " ");
-    EXPECT_EQ(line->last_text, line->text);
+    EXPECT_EQ(line->last_text(), line->text);
     // a backslash in column 255 does not fit
     EXPECT_THROW(next_line(f), RunStop);
     EXPECT_NE(
