@@ -14,9 +14,6 @@ namespace kova {
 
 namespace {
 
-// The choices of the INPUT line, among its last two text words.
-constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
-
 // The names of the choices that are on.
 std::vector<std::string> names_on(std::span<const Choice> choices, std::span<const bool> on) {
     std::vector<std::string> v;
@@ -116,20 +113,21 @@ void check_names(Io& io, const InstructionLine& line, std::string_view keyword,
     report_stars(io, line, keyword, choices, chosen);
 }
 
-void check_input_choices(Io& io, const InstructionLine& line, bool rename, bool to_xd) {
+void check_input_choices(Io& io, const InstructionLine& line, std::span<const Choice> choices,
+                         std::span<const bool> on) {
+    const std::string a(choices[0].name), b(choices[1].name);
     const TextWords& words = line.words;
     std::vector<std::string> items;
     for (int k = 2; k <= words.count; ++k) {
         if (!words.is_starred(k)) continue;
         const std::string w = in_quotes(line.as_written[static_cast<std::size_t>(k)]);
-        const bool choice = is_a_choice(words, k, input_choices);
+        const bool choice = is_a_choice(words, k, choices);
         if (k < words.count - 1 && choice) items.push_back(w + " is not among them and is ignored");
         if (k >= words.count - 1 && !choice)
-            items.push_back(w + " is neither rename nor toxd and selects nothing");
+            items.push_back(w + " is neither " + a + " nor " + b + " and selects nothing");
     }
-    const bool on[] = {rename, to_xd};
-    report_choices(io, line, "INPUT", "reads rename and toxd only as its last two words", items,
-                   names_on(input_choices, on));
+    report_choices(io, line, "INPUT", "reads " + a + " and " + b + " only as its last two words",
+                   items, names_on(choices, on));
 }
 
 }  // namespace kova

@@ -48,6 +48,8 @@ constexpr Choice rings_choices[] = {{"SPECIAL", "special"}};
 constexpr Choice format_choices[] = {
     {"SHELX", "shelx"}, {"XD", "xd"}, {"AIM2TAB", "aim2tab"}, {"PLATON", "platon"}};
 constexpr Choice scale_choices[] = {{"SIGMA", "sigma"}, {"DIFF", "diff"}, {"FRAC", "frac"}};
+// The choices of the INPUT line, among its last two text words.
+constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
 
 // Reads the numbers left in the line; a value of the wrong type stops through fatal_error,
 // too few values are an unguarded end of input.
@@ -128,8 +130,8 @@ std::string first_unread_word(Io& io, std::string_view raw, int from, bool input
         const std::string w = raw_word(io, raw, m);
         if (is_number_word(w)) continue;
         const std::string_view bare = std::string_view(w).substr(w[0] == '*' ? 1 : 0, 8);
-        if (input_line &&
-            (equal_ignoring_case(bare, "RENAME") || equal_ignoring_case(bare, "TOXD")))
+        auto is_bare = [&](const Choice& c) { return equal_ignoring_case(bare, c.word); };
+        if (input_line && std::any_of(std::begin(input_choices), std::end(input_choices), is_bare))
             continue;
         return w;
     }
@@ -153,11 +155,12 @@ void read_rename_mode(Io& io, const InstructionLine& line, Options& options) {
 // The choices among the last two text words, then the names, from the line's last record.
 void input_line(Io& io, const InstructionLine& line, Options& options) {
     const TextWords& words = line.words;
-    for (int k : {words.count - 1, words.count}) {
-        if (words.is(k, "RENAME") && words.is_starred(k)) options.rename_atoms = true;
-        if (words.is(k, "TOXD") && words.is_starred(k)) options.to_xd = true;
-    }
-    check_input_choices(io, line, options.rename_atoms, options.to_xd);
+    bool* const chosen[] = {&options.rename_atoms, &options.to_xd};  // as `input_choices`
+    for (int k : {words.count - 1, words.count})
+        for (std::size_t c = 0; c < std::size(input_choices); ++c)
+            if (words.is(k, input_choices[c].word) && words.is_starred(k)) *chosen[c] = true;
+    const bool on[] = {options.rename_atoms, options.to_xd};
+    check_input_choices(io, line, input_choices, on);
     if (options.rename_atoms) read_rename_mode(io, line, options);
     const std::string_view raw = line.written.last_text();
     const bool xd = options.input_format == InputFormat::xd;
