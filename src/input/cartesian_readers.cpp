@@ -40,12 +40,8 @@ void finish_atom(Structure& structure, int i) {
     add_type(structure, i);
 }
 
-std::string shown(std::string_view s) {
-    std::string q(1, '"');
-    std::size_t b = std::min(s.find_first_not_of(' '), s.size());
-    q.append(trim(s.substr(b))).push_back('"');
-    return q;
-}
+// A field or record as the messages give it: quoted, without the blanks around it.
+std::string shown(std::string_view s) { return in_quotes(without_blanks_around(s)); }
 
 // One row of the AIM2TAB atom table: 5X, A8, 11X, 3F9.4 (label 6-13, x 25-33, y 34-42,
 // z 43-51, in bohr).

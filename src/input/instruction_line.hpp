@@ -29,13 +29,4 @@ inline void report_line(Io& io, int record, std::string_view what) {
     io.write_to({Files::listing, terminal}, msg);
 }
 
-// A text as the messages of kova.inp quote it. Built by appending: GCC 12 takes "\"" + text
-// for overlapping copies where it inlines it (a false -Wrestrict).
-inline std::string in_quotes(std::string_view s) {
-    std::string q(1, '"');
-    q += s;
-    q += '"';
-    return q;
-}
-
 }  // namespace kova

@@ -109,9 +109,8 @@ std::string missing_input_name(const LogicalLine& written, InputFormat format, c
     std::string s = ": kova.inp, record " + std::to_string(written.last_record) + ": ";
     // The names are read from the line's last record only, which may hold them all.
     if (written.last_record != written.first_record) {
-        const std::size_t a = last_record.find_first_not_of(' ');
         s += "the INPUT line is continued, and its last record, " +
-             in_quotes(trim(last_record.substr(a == std::string_view::npos ? 0 : a))) +
+             in_quotes(without_blanks_around(last_record)) +
              ", has no word " + std::to_string(word) + " for the " + which +
              ": the names are read from the line's last record only, from its second word on";
     } else {
@@ -371,10 +370,7 @@ void apply_line(Io& io, const InstructionLine& line, bool fragment, Options& opt
 }
 
 // A line's text as messages quote it: from its first non-blank, without trailing blanks.
-std::string shown(const LogicalLine& line) {
-    const std::size_t a = line.text.find_first_not_of(' ');
-    return in_quotes(trim(std::string_view(line.text).substr(a == std::string::npos ? 0 : a)));
-}
+std::string shown(const LogicalLine& line) { return in_quotes(without_blanks_around(line.text)); }
 
 // The FORMAT lines read, and a last line dropped for its final "\" when it is a FORMAT line.
 struct FormatsRead {

@@ -234,6 +234,21 @@ int trimmed_length(std::string_view s) {
     return e == std::string_view::npos ? 0 : static_cast<int>(e) + 1;
 }
 
+std::string_view without_blanks_around(std::string_view s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') + 1 - a);
+}
+
+// Built by appending: GCC 12 takes "\"" + text for overlapping copies where it inlines it (a
+// false -Wrestrict).
+std::string in_quotes(std::string_view s) {
+    std::string q(1, '"');
+    q += s;
+    q += '"';
+    return q;
+}
+
 int first_nonblank(std::string_view s) {
     std::size_t b = s.find_first_not_of(' ');
     return b == std::string_view::npos ? 0 : static_cast<int>(b) + 1;

@@ -115,6 +115,11 @@ std::optional<std::string> search_keyed_line(InFile& f, std::string_view key);
 std::string joined(const std::vector<std::string>& parts, std::string_view last_separator = ", ");
 // The length without trailing blanks, 0 when all blank.
 int trimmed_length(std::string_view s);
+// The text without the blanks before and after it.
+std::string_view without_blanks_around(std::string_view s);
+// A text between double quotes, as the messages give what they found. (Not "quoted": a call
+// with a std::string would find std::quoted by its argument's namespace.)
+std::string in_quotes(std::string_view s);
 // The column of the first non-blank character, 0 when all blank.
 int first_nonblank(std::string_view s);
 // Cuts a label at its first "(" and left-justifies it in 10 characters.
