@@ -129,8 +129,8 @@ std::string first_unread_word(Io& io, std::string_view raw, int from, bool input
         const std::string w = raw_word(io, raw, m);
         if (is_number_word(w)) continue;
         const std::string_view bare = std::string_view(w).substr(w[0] == '*' ? 1 : 0, 8);
-        auto is_bare = [&](const Choice& c) { return equal_ignoring_case(bare, c.word); };
-        if (input_line && std::any_of(std::begin(input_choices), std::end(input_choices), is_bare))
+        auto is_input_choice = [&](const Choice& c) { return equal_ignoring_case(bare, c.word); };
+        if (input_line && std::any_of(std::begin(input_choices), std::end(input_choices), is_input_choice))
             continue;
         return w;
     }
