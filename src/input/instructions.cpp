@@ -308,14 +308,13 @@ void scale_line(Io& io, const InstructionLine& line, Options& options) {
 // A line whose keyword is no instruction is passed over, and said so: a misspelt keyword
 // would otherwise leave its option at the default without a word. The word shown is the
 // keyword as written (a line of numbers only: its first word).
-void report_unknown_keyword(Io& io, const LogicalLine& written,
+void report_unknown_keyword(Io& io, const InstructionLine& line,
                             std::string_view why = "is no instruction") {
-    std::string text = written.text;
+    const LogicalLine& written = line.written;
     std::string word;
-    for_each_text_word(text, [&word](std::string_view w) {
-        if (word.empty()) word = std::string(w);
-    });
-    if (word.empty()) {
+    if (line.words.count > 0) {
+        word = line.as_written[1];
+    } else {
         const std::size_t a = written.text.find_first_not_of(' ');
         word = written.text.substr(a, written.text.find(' ', a) - a);
     }
@@ -329,7 +328,7 @@ void apply_line(Io& io, const InstructionLine& line, bool fragment, Options& opt
                 Elements& elements, FormatLines& formats) {
     const TextWords& words = line.words;
     if (words.count == 0) {
-        report_unknown_keyword(io, line.written);
+        report_unknown_keyword(io, line);
         return;
     }
     auto is = [&](std::string_view keyword) { return words.is(1, keyword); };
@@ -363,9 +362,9 @@ void apply_line(Io& io, const InstructionLine& line, bool fragment, Options& opt
         scale_line(io, line, options);
     } else if (is("NFRAG") || is("FRAG") || is("CHFRAG")) {
         // a fragment line the rescaling will not find
-        if (!fragment) report_unknown_keyword(io, line.written, "is read only from column 1");
+        if (!fragment) report_unknown_keyword(io, line, "is read only from column 1");
     } else if (!fragment) {
-        report_unknown_keyword(io, line.written);
+        report_unknown_keyword(io, line);
     }
 }
 
@@ -461,11 +460,8 @@ void normalise_options(Options& options) {
 InstructionLine split_instruction_line(LogicalLine written) {
     InstructionLine line{std::move(written), {}, {}, {""}};
     line.numbers = line.written.text;
-    line.words = split_text_words(line.numbers);
-    std::string copy = line.written.text;
-    for_each_text_word(copy, [&line](std::string_view w) {
-        if (line.as_written.size() <= static_cast<std::size_t>(line.words.count))
-            line.as_written.emplace_back(w);
+    for_each_text_word(line.numbers, [&line](std::string_view w) {
+        if (add_text_word(line.words, w)) line.as_written.emplace_back(w);
     });
     return line;
 }

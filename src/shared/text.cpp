@@ -136,20 +136,23 @@ bool TextWords::is(int k, std::string_view text) const {
     return k >= 1 && k <= count && same_text(word[static_cast<std::size_t>(k)], text);
 }
 
+bool add_text_word(TextWords& words, std::string_view w) {
+    // More than 40 text words: the rest are blanked but not kept.
+    if (words.count >= max_words) return false;
+    const auto k = static_cast<std::size_t>(++words.count);
+    if (w[0] == '*') {
+        words.starred[k] = true;
+        w.remove_prefix(1);
+    }
+    std::string t = pad(w, 8);
+    for (char& c : t) c = upper_char(c);
+    words.word[k] = std::move(t);
+    return true;
+}
+
 TextWords split_text_words(std::string& line) {
     TextWords words;
-    for_each_text_word(line, [&words](std::string_view w) {
-        // More than 40 text words: the rest are blanked but not kept.
-        if (words.count >= max_words) return;
-        const auto k = static_cast<std::size_t>(++words.count);
-        if (w[0] == '*') {
-            words.starred[k] = true;
-            w.remove_prefix(1);
-        }
-        std::string t = pad(w, 8);
-        for (char& c : t) c = upper_char(c);
-        words.word[k] = std::move(t);
-    });
+    for_each_text_word(line, [&words](std::string_view w) { add_text_word(words, w); });
     return words;
 }
 

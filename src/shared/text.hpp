@@ -66,6 +66,9 @@ struct TextWords {
 // The text words of `line`, which are blanked out of it: the number words stay in their
 // columns for the caller's free-format read.
 TextWords split_text_words(std::string& line);
+// Adds text word `w` as the splitter passes it (its star, if any, first) to `words`; false
+// when it is past the 40 kept.
+bool add_text_word(TextWords& words, std::string_view w);
 // The stop of the column finder for a word a line lacks: `missing` (which word of which
 // record, and how to give it) follows the stop's own text.
 [[noreturn]] void stop_at_missing_word(Io& io, std::string_view missing);
