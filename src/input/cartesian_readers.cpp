@@ -118,12 +118,11 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Options& opti
                   (rows == 0 ? std::string("none") : "one of " + std::to_string(rows)));
     io.close(Files::cartesian_input);
 
-    const Structure& t = structure;
     io.write(terminal, "");
-    io.write(terminal, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k)
+    io.write(terminal, " Number of atom types = " + fi(structure.type_count, 4));
+    for (int k = 1; k <= structure.type_count; ++k)
         io.write(terminal, "   atom type = " + fi(k, 2) + fx(3) + " atomic number = " +
-                               fi(t.type_atomic_number[k], 3));
+                               fi(structure.type_atomic_number[k], 3));
     io.write(terminal, "");
     io.write(terminal,
              " Total atoms read from AIM2TAB output file = " + fi(structure.atom_count, 5));
@@ -179,11 +178,10 @@ Structure read_platon(Io& io, const std::string& file_name, const Options& optio
 }
 
 void list_atom_types(Io& io, const Structure& structure, const Elements& elements) {
-    const Structure& t = structure;
     io.write(Files::listing, "");
-    io.write(Files::listing, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k) {
-        const int z = t.type_atomic_number[k];
+    io.write(Files::listing, " Number of atom types = " + fi(structure.type_count, 4));
+    for (int k = 1; k <= structure.type_count; ++k) {
+        const int z = structure.type_atomic_number[k];
         io.write(Files::listing, fx(3) + "atom type = " + pad(element_symbol(elements, z), 2) +
                                      fx(3) + " atomic number = " + fi(z, 3));
     }

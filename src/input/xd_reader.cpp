@@ -379,7 +379,6 @@ Structure read_xd(Io& io, const std::string& master_file, const std::string& par
                   const Options& options, const Elements& elements) {
     Structure structure;
     size_atoms(structure, 0);
-    structure.model_name = std::string(20, ' ');
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);
     InFile& master = open_input(io, Files::xd_master_input, master_name, "ReadXD", [&] {

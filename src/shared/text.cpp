@@ -1,7 +1,6 @@
 #include "shared/text.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
