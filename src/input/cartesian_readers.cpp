@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "input/cell.hpp"
+#include "input/open_input.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
@@ -39,12 +40,8 @@ void finish_atom(Structure& structure, int i) {
     add_type(structure, i);
 }
 
-std::string shown(std::string_view s) {
-    std::string q(1, '"');
-    std::size_t b = std::min(s.find_first_not_of(' '), s.size());
-    q.append(trim(s.substr(b))).push_back('"');
-    return q;
-}
+// A field or record as the messages give it: quoted, without the blanks around it.
+std::string shown(std::string_view s) { return in_quotes(without_blanks_around(s)); }
 
 // One row of the AIM2TAB atom table: 5X, A8, 11X, 3F9.4 (label 6-13, x 25-33, y 34-42,
 // z 43-51, in bohr).
@@ -76,13 +73,10 @@ void read_aim2tab_row(InFile& f, int i, const Options& options, Structure& struc
 }  // namespace
 
 Structure read_aim2tab(Io& io, const std::string& file_name, const Options& options) {
-    if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(
-            io, "ReadAim2Tab",
-            "Error opening AIM2TAB output file... " + file_name +
-                why_structure_not_opened(io, file_name, options.word_after_input_names));
-    InFile& f = io.in(Files::cartesian_input);
-    check_text_encoding(io, f, "ReadAim2Tab");
+    InFile& f = open_input(io, Files::cartesian_input, trim(file_name), "ReadAim2Tab", [&] {
+        return "Error opening AIM2TAB output file... " + file_name +
+               why_structure_not_opened(io, file_name, options.word_after_input_names);
+    });
     Structure structure;
     size_atoms(structure, 0);
     std::string rec;
@@ -124,12 +118,11 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Options& opti
                   (rows == 0 ? std::string("none") : "one of " + std::to_string(rows)));
     io.close(Files::cartesian_input);
 
-    const Structure& t = structure;
     io.write(terminal, "");
-    io.write(terminal, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k)
+    io.write(terminal, " Number of atom types = " + fi(structure.type_count, 4));
+    for (int k = 1; k <= structure.type_count; ++k)
         io.write(terminal, "   atom type = " + fi(k, 2) + fx(3) + " atomic number = " +
-                               fi(t.type_atomic_number[k], 3));
+                               fi(structure.type_atomic_number[k], 3));
     io.write(terminal, "");
     io.write(terminal,
              " Total atoms read from AIM2TAB output file = " + fi(structure.atom_count, 5));
@@ -139,17 +132,14 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Options& opti
 
 Structure read_platon(Io& io, const std::string& file_name, const Options& options,
                       const Elements& elements) {
-    if (!io.try_open_old(Files::cartesian_input, trim(file_name)))
-        fatal_error(
-            io, "ReadPlaton",
-            "Error opening PLATON file " + file_name +
-                why_structure_not_opened(io, file_name, options.word_after_input_names));
-    check_text_encoding(io, io.in(Files::cartesian_input), "ReadPlaton");
+    InFile& f = open_input(io, Files::cartesian_input, trim(file_name), "ReadPlaton", [&] {
+        return "Error opening PLATON file " + file_name +
+               why_structure_not_opened(io, file_name, options.word_after_input_names);
+    });
     io.write(Files::listing, "");
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading PLATON file : " + pad_uncut(file_name, 60));
 
-    InFile& f = io.in(Files::cartesian_input);
     Structure structure;
     size_atoms(structure, 0);
     std::string rec;
@@ -188,11 +178,10 @@ Structure read_platon(Io& io, const std::string& file_name, const Options& optio
 }
 
 void list_atom_types(Io& io, const Structure& structure, const Elements& elements) {
-    const Structure& t = structure;
     io.write(Files::listing, "");
-    io.write(Files::listing, " Number of atom types = " + fi(t.type_count, 4));
-    for (int k = 1; k <= t.type_count; ++k) {
-        const int z = t.type_atomic_number[k];
+    io.write(Files::listing, " Number of atom types = " + fi(structure.type_count, 4));
+    for (int k = 1; k <= structure.type_count; ++k) {
+        const int z = structure.type_atomic_number[k];
         io.write(Files::listing, fx(3) + "atom type = " + pad(element_symbol(elements, z), 2) +
                                      fx(3) + " atomic number = " + fi(z, 3));
     }

@@ -14,9 +14,6 @@ namespace kova {
 
 namespace {
 
-// The choices of the INPUT line, among its last two text words.
-constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
-
 // The names of the choices that are on.
 std::vector<std::string> names_on(std::span<const Choice> choices, std::span<const bool> on) {
     std::vector<std::string> v;
@@ -32,11 +29,9 @@ void report_choices(Io& io, const InstructionLine& line, std::string_view keywor
                     std::string_view rule, const std::vector<std::string>& items,
                     const std::vector<std::string>& on) {
     if (items.empty()) return;
-    const std::string msg = " kova.inp, record " + std::to_string(line.written.first_record) +
-                            ": " + std::string(keyword) + " " + std::string(rule) + ": " +
-                            joined(items) + "; on: " + (on.empty() ? "none" : joined(on));
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, line.written.first_record,
+                std::string(keyword) + " " + std::string(rule) + ": " + joined(items) +
+                    "; on: " + (on.empty() ? "none" : joined(on)));
 }
 
 // True when text word k of the line is the word of one of the choices.
@@ -66,15 +61,13 @@ void report_stars(Io& io, const InstructionLine& line, std::string_view keyword,
         starred.push_back(in_quotes(line.as_written[static_cast<std::size_t>(k)]));
     }
     if (!differ) return;
-    std::string msg = " kova.inp, record " + std::to_string(line.written.first_record) + ": ";
-    msg += keyword;
+    std::string msg(keyword);
     msg += " takes one choice and " + count_in_words(starred.size()) + " are starred, ";
     msg += joined(starred, " and ");
     msg += ": the last, ";
     msg += chosen;
     msg += ", is read";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, line.written.first_record, msg);
 }
 
 }  // namespace
@@ -120,20 +113,21 @@ void check_names(Io& io, const InstructionLine& line, std::string_view keyword,
     report_stars(io, line, keyword, choices, chosen);
 }
 
-void check_input_choices(Io& io, const InstructionLine& line, bool rename, bool to_xd) {
+void check_input_choices(Io& io, const InstructionLine& line, std::span<const Choice> choices,
+                         std::span<const bool> on) {
+    const std::string a(choices[0].name), b(choices[1].name);
     const TextWords& words = line.words;
     std::vector<std::string> items;
     for (int k = 2; k <= words.count; ++k) {
         if (!words.is_starred(k)) continue;
         const std::string w = in_quotes(line.as_written[static_cast<std::size_t>(k)]);
-        const bool choice = is_a_choice(words, k, input_choices);
+        const bool choice = is_a_choice(words, k, choices);
         if (k < words.count - 1 && choice) items.push_back(w + " is not among them and is ignored");
         if (k >= words.count - 1 && !choice)
-            items.push_back(w + " is neither rename nor toxd and selects nothing");
+            items.push_back(w + " is neither " + a + " nor " + b + " and selects nothing");
     }
-    const bool on[] = {rename, to_xd};
-    report_choices(io, line, "INPUT", "reads rename and toxd only as its last two words", items,
-                   names_on(input_choices, on));
+    report_choices(io, line, "INPUT", "reads " + a + " and " + b + " only as its last two words",
+                   items, names_on(choices, on));
 }
 
 }  // namespace kova

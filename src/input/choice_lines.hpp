@@ -29,9 +29,10 @@ void check_places(Io& io, const InstructionLine& line, std::string_view keyword,
 // after the line ("" for none).
 void check_names(Io& io, const InstructionLine& line, std::string_view keyword,
                  std::span<const Choice> choices, std::string_view chosen);
-// INPUT reads RENAME and TOXD among its last two text words only: a starred one before them,
-// and a starred word among them that is neither, are not read as written. `rename` and
-// `to_xd` are the switches after the line.
-void check_input_choices(Io& io, const InstructionLine& line, bool rename, bool to_xd);
+// INPUT reads its two choices (RENAME and TOXD) among its last two text words only: a starred
+// one before them, and a starred word among them that is neither, are not read as written.
+// `on` holds the choices' switches after the line.
+void check_input_choices(Io& io, const InstructionLine& line, std::span<const Choice> choices,
+                         std::span<const bool> on);
 
 }  // namespace kova

@@ -20,11 +20,11 @@ void note_unreadable(FragmentLines& lines, int record, std::string expected) {
 }
 
 // CHFRAG: the numbers of the line are the charges of fragments 1, 2, ... (its text words are
-// no charges); a fragment after the last number keeps what an earlier line gave it.
-void read_charge_line(const std::string& line, int record, FragmentLines& lines) {
+// no charges); a fragment after the last number keeps what an earlier line gave it. `line` is
+// the line upper-cased, as the message gives it.
+void read_charge_line(const std::string& line, const std::string& numbers, int record,
+                      FragmentLines& lines) {
     lines.any_charge_line = true;
-    std::string numbers = line;
-    for_each_text_word(numbers, [](std::string_view) {});
     const int n = count_blank_ended_words(numbers);
     if (static_cast<int>(lines.charge.size()) < n + 1)
         lines.charge.resize(static_cast<std::size_t>(n) + 1, 0.0f);
@@ -56,8 +56,9 @@ void read_atom_line(std::string line, FragmentLines& lines) {
 
 }  // namespace
 
-void read_fragment_line(std::string_view text, int record, FragmentLines& lines) {
-    std::string line(text);
+bool read_fragment_line(const InstructionLine& instruction, FragmentLines& lines) {
+    const int record = instruction.written.last_record;
+    std::string line = instruction.written.text;
     upper_case(line);
     if (line.starts_with("NFRAG")) {
         if (ListReader(std::string_view(line).substr(5)).get(lines.count) != ReadStatus::ok)
@@ -67,14 +68,12 @@ void read_fragment_line(std::string_view text, int record, FragmentLines& lines)
     } else if (line.starts_with("FRAG")) {
         read_atom_line(std::move(line), lines);
     } else if (line.starts_with("CHFRAG")) {
-        read_charge_line(line, record, lines);
+        // The word splitter takes a word as text or number whatever its case.
+        read_charge_line(line, instruction.numbers, record, lines);
+    } else {
+        return false;
     }
-}
-
-bool is_fragment_line(std::string_view text) {
-    for (std::string_view key : {"NFRAG", "FRAG", "CHFRAG"})
-        if (equal_ignoring_case(text.substr(0, key.size()), key)) return true;
-    return false;
+    return true;
 }
 
 }  // namespace kova

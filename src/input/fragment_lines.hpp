@@ -2,17 +2,14 @@
 // populations reads: keyword in column 1, in any case, and numbers of their own.
 #pragma once
 
-#include <string_view>
-
+#include "input/instruction_line.hpp"
 #include "shared/records.hpp"
 
 namespace kova {
 
-// Notes one logical line of kova.inp (ending on `record`) when it is a fragment line: NFRAG,
-// FRAG or CHFRAG from column 1, in any case. A value that does not read is noted as such,
-// for the rescaling to stop on.
-void read_fragment_line(std::string_view text, int record, FragmentLines& lines);
-// True when the line begins with a fragment keyword in column 1, in any case.
-bool is_fragment_line(std::string_view text);
+// Notes one line of kova.inp when it is a fragment line: NFRAG, FRAG or CHFRAG from column 1,
+// in any case; false for any other line. A value that does not read is noted as such, for the
+// rescaling to stop on.
+bool read_fragment_line(const InstructionLine& line, FragmentLines& lines);
 
 }  // namespace kova

@@ -17,6 +17,7 @@
 #include "input/choice_lines.hpp"
 #include "input/fragment_lines.hpp"
 #include "input/instruction_line.hpp"
+#include "input/open_input.hpp"
 #include "input/options_listing.hpp"
 #include "shared/banner.hpp"
 #include "shared/errors.hpp"
@@ -47,6 +48,8 @@ constexpr Choice rings_choices[] = {{"SPECIAL", "special"}};
 constexpr Choice format_choices[] = {
     {"SHELX", "shelx"}, {"XD", "xd"}, {"AIM2TAB", "aim2tab"}, {"PLATON", "platon"}};
 constexpr Choice scale_choices[] = {{"SIGMA", "sigma"}, {"DIFF", "diff"}, {"FRAC", "frac"}};
+// The choices of the INPUT line, among its last two text words.
+constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
 
 // Reads the numbers left in the line; a value of the wrong type stops through fatal_error,
 // too few values are an unguarded end of input.
@@ -91,9 +94,10 @@ void tols_line(Io& io, const InstructionLine& line, Tolerances& tolerances) {
 
 // Word n of a record as written; a missing word stops the run with `missing` after the
 // stop's text.
-std::string raw_word(Io& io, const std::string& raw, int n, const std::string& missing = {}) {
+std::string raw_word(Io& io, std::string_view raw, int n, const std::string& missing = {}) {
     const auto [a, b] = find_word_columns(io, raw, n, missing);
-    return raw.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1));
+    return std::string(
+        raw.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)));
 }
 
 // What the stop for a missing INPUT name adds: the record, the name missing and how the line
@@ -101,13 +105,12 @@ std::string raw_word(Io& io, const std::string& raw, int n, const std::string& m
 // `word` the word of the line's last record it is read from.
 std::string missing_input_name(const LogicalLine& written, InputFormat format, const char* which,
                                int word) {
-    const std::string_view last_record = written.last_text;
+    const std::string_view last_record = written.last_text();
     std::string s = ": kova.inp, record " + std::to_string(written.last_record) + ": ";
     // The names are read from the line's last record only, which may hold them all.
     if (written.last_record != written.first_record) {
-        const std::size_t a = last_record.find_first_not_of(' ');
         s += "the INPUT line is continued, and its last record, " +
-             in_quotes(trim(last_record.substr(a == std::string_view::npos ? 0 : a))) +
+             in_quotes(without_blanks_around(last_record)) +
              ", has no word " + std::to_string(word) + " for the " + which +
              ": the names are read from the line's last record only, from its second word on";
     } else {
@@ -120,14 +123,14 @@ std::string missing_input_name(const LogicalLine& written, InputFormat format, c
 
 // The first word of a record from word `from` on that nothing of the line reads: no number
 // and, on the INPUT line, no RENAME or TOXD. "" when there is none.
-std::string first_unread_word(Io& io, const std::string& raw, int from, bool input_line) {
+std::string first_unread_word(Io& io, std::string_view raw, int from, bool input_line) {
     const int n = count_blank_ended_words(raw);
     for (int m = from; m <= n; ++m) {
         const std::string w = raw_word(io, raw, m);
         if (is_number_word(w)) continue;
         const std::string_view bare = std::string_view(w).substr(w[0] == '*' ? 1 : 0, 8);
-        if (input_line &&
-            (equal_ignoring_case(bare, "RENAME") || equal_ignoring_case(bare, "TOXD")))
+        auto is_input_choice = [&](const Choice& c) { return equal_ignoring_case(bare, c.word); };
+        if (input_line && std::any_of(std::begin(input_choices), std::end(input_choices), is_input_choice))
             continue;
         return w;
     }
@@ -151,13 +154,14 @@ void read_rename_mode(Io& io, const InstructionLine& line, Options& options) {
 // The choices among the last two text words, then the names, from the line's last record.
 void input_line(Io& io, const InstructionLine& line, Options& options) {
     const TextWords& words = line.words;
-    for (int k : {words.count - 1, words.count}) {
-        if (words.is(k, "RENAME") && words.is_starred(k)) options.rename_atoms = true;
-        if (words.is(k, "TOXD") && words.is_starred(k)) options.to_xd = true;
-    }
-    check_input_choices(io, line, options.rename_atoms, options.to_xd);
+    bool* const chosen[] = {&options.rename_atoms, &options.to_xd};  // as `input_choices`
+    for (int k : {words.count - 1, words.count})
+        for (std::size_t c = 0; c < std::size(input_choices); ++c)
+            if (words.is(k, input_choices[c].word) && words.is_starred(k)) *chosen[c] = true;
+    const bool on[] = {options.rename_atoms, options.to_xd};
+    check_input_choices(io, line, input_choices, on);
     if (options.rename_atoms) read_rename_mode(io, line, options);
-    const std::string& raw = line.written.last_text;
+    const std::string_view raw = line.written.last_text();
     const bool xd = options.input_format == InputFormat::xd;
     auto missing = [&](const char* which, int word) {
         return missing_input_name(line.written, options.input_format, which, word);
@@ -272,7 +276,7 @@ void rings_line(Io& io, const InstructionLine& line, Options& options) {
 // The databank's name: the second word of the line's last record as written, else KOVA_DB.
 void databank_line(Io& io, const InstructionLine& line, Options& options) {
     options.databank = true;
-    const std::string& raw = line.written.last_text;
+    const std::string_view raw = line.written.last_text();
     options.word_after_databank_name.clear();
     if (count_blank_ended_words(raw) >= 2) {
         options.databank_file = raw_word(io, raw, 2);
@@ -304,29 +308,27 @@ void scale_line(Io& io, const InstructionLine& line, Options& options) {
 // A line whose keyword is no instruction is passed over, and said so: a misspelt keyword
 // would otherwise leave its option at the default without a word. The word shown is the
 // keyword as written (a line of numbers only: its first word).
-void report_unknown_keyword(Io& io, const LogicalLine& written,
+void report_unknown_keyword(Io& io, const InstructionLine& line,
                             std::string_view why = "is no instruction") {
-    std::string text = written.text;
+    const LogicalLine& written = line.written;
     std::string word;
-    for_each_text_word(text, [&word](std::string_view w) {
-        if (word.empty()) word = std::string(w);
-    });
-    if (word.empty()) {
+    if (line.words.count > 0) {
+        word = line.as_written[1];
+    } else {
         const std::size_t a = written.text.find_first_not_of(' ');
         word = written.text.substr(a, written.text.find(' ', a) - a);
     }
-    const std::string msg = " kova.inp, record " + std::to_string(written.first_record) +
-                            ": \"" + word + "\" " + std::string(why) + "; the line is ignored";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, written.first_record,
+                "\"" + word + "\" " + std::string(why) + "; the line is ignored");
 }
 
 // Applies one line through the handler of its keyword.
-void apply_line(Io& io, const InstructionLine& line, Options& options, Elements& elements,
-                FormatLines& formats) {
+// `fragment`: the line is a fragment line, which the rescaling reads.
+void apply_line(Io& io, const InstructionLine& line, bool fragment, Options& options,
+                Elements& elements, FormatLines& formats) {
     const TextWords& words = line.words;
     if (words.count == 0) {
-        report_unknown_keyword(io, line.written);
+        report_unknown_keyword(io, line);
         return;
     }
     auto is = [&](std::string_view keyword) { return words.is(1, keyword); };
@@ -360,39 +362,14 @@ void apply_line(Io& io, const InstructionLine& line, Options& options, Elements&
         scale_line(io, line, options);
     } else if (is("NFRAG") || is("FRAG") || is("CHFRAG")) {
         // a fragment line the rescaling will not find
-        if (!is_fragment_line(line.written.text))
-            report_unknown_keyword(io, line.written, "is read only from column 1");
-    } else if (!is_fragment_line(line.written.text)) {
-        report_unknown_keyword(io, line.written);
+        if (!fragment) report_unknown_keyword(io, line, "is read only from column 1");
+    } else if (!fragment) {
+        report_unknown_keyword(io, line);
     }
 }
 
 // A line's text as messages quote it: from its first non-blank, without trailing blanks.
-std::string shown(const LogicalLine& line) {
-    const std::size_t a = line.text.find_first_not_of(' ');
-    return in_quotes(trim(std::string_view(line.text).substr(a == std::string::npos ? 0 : a)));
-}
-
-// The last line of the file when it ends in "\" with no record after it, which the
-// logical-line reader drops at the end of the file: its records after record `after`, joined
-// as that reader joins them. Nothing when the file ends with a whole line.
-std::optional<LogicalLine> line_cut_off_at_end(const InFile& f, int after) {
-    std::optional<LogicalLine> cut;
-    for (auto n = static_cast<std::size_t>(after); n < f.size(); ++n) {
-        std::string rec(f.record(n));
-        std::replace(rec.begin(), rec.end(), '\t', ' ');
-        const int used = trimmed_length(rec);
-        if (used == 0 || rec[0] == '!') continue;
-        if (!cut) {
-            cut = LogicalLine{};
-            cut->first_record = static_cast<int>(n) + 1;
-        } else {
-            cut->text += ' ';
-        }
-        cut->text += rec.substr(0, static_cast<std::size_t>(used));
-    }
-    return cut;
-}
+std::string shown(const LogicalLine& line) { return in_quotes(without_blanks_around(line.text)); }
 
 // The FORMAT lines read, and a last line dropped for its final "\" when it is a FORMAT line.
 struct FormatsRead {
@@ -400,15 +377,12 @@ struct FormatsRead {
     std::optional<LogicalLine> cut_off;
 };
 
-// Says that the last line is dropped (listing, then terminal); gives it back when it is a
-// FORMAT line, for the stop when no format was chosen.
+// Says that the last line, cut off by the end of the file, is dropped (listing, then
+// terminal); gives it back when it is a FORMAT line, for the stop when no format was chosen.
 std::optional<LogicalLine> report_cut_off(Io& io, const LogicalLine& cut) {
-    const std::string msg = " kova.inp, record " + std::to_string(cut.first_record) + ": " +
-                            shown(cut) +
-                            " ends in \"\\\" and no record follows to continue it; the line is "
-                            "ignored";
-    io.write(Files::listing, msg);
-    io.write(terminal, msg);
+    report_line(io, cut.first_record,
+                shown(cut) +
+                    " ends in \"\\\" and no record follows to continue it; the line is ignored");
     std::string text = cut.text;
     if (split_text_words(text).is(1, "FORMAT")) return cut;
     return std::nullopt;
@@ -425,17 +399,16 @@ bool is_kova_banner(const InFile& f, const LogicalLine& line) {
 FormatsRead apply_lines(Io& io, InFile& f, Options& options, Elements& elements) {
     FormatsRead formats;
     for (;;) {
-        const int before = f.recno();
         std::optional<LogicalLine> written = read_logical_line(io, f);
-        if (!written) {
-            if (auto cut = line_cut_off_at_end(f, before))
-                formats.cut_off = report_cut_off(io, *cut);
+        if (!written) break;
+        if (written->cut_off) {
+            formats.cut_off = report_cut_off(io, *written);
             break;
         }
         if (is_kova_banner(f, *written)) continue;
-        read_fragment_line(written->text, written->last_record, options.fragments);
         const InstructionLine line = split_instruction_line(std::move(*written));
-        apply_line(io, line, options, elements, formats.lines);
+        const bool fragment = read_fragment_line(line, options.fragments);
+        apply_line(io, line, fragment, options, elements, formats.lines);
     }
     return formats;
 }
@@ -487,11 +460,8 @@ void normalise_options(Options& options) {
 InstructionLine split_instruction_line(LogicalLine written) {
     InstructionLine line{std::move(written), {}, {}, {""}};
     line.numbers = line.written.text;
-    line.words = split_text_words(line.numbers);
-    std::string copy = line.written.text;
-    for_each_text_word(copy, [&line](std::string_view w) {
-        if (line.as_written.size() <= static_cast<std::size_t>(line.words.count))
-            line.as_written.emplace_back(w);
+    for_each_text_word(line.numbers, [&line](std::string_view w) {
+        if (add_text_word(line.words, w)) line.as_written.emplace_back(w);
     });
     return line;
 }
@@ -499,13 +469,11 @@ InstructionLine split_instruction_line(LogicalLine written) {
 void read_instructions(Io& io, Options& options, Elements& elements) {
     options.xd_master_file.clear();
     options.fragments = FragmentLines{};
-    if (!io.try_open_old(Files::instructions, instructions_name))
-        fatal_error(io, "ReadInp",
-                    "Unable to open KOVA input file kova.inp: " +
-                        io.why_unreadable(instructions_name));
-    check_text_encoding(io, io.in(Files::instructions), "ReadInp");
+    InFile& f = open_input(io, Files::instructions, instructions_name, "ReadInp", [&] {
+        return "Unable to open KOVA input file kova.inp: " + io.why_unreadable(instructions_name);
+    });
     list_options_head(io);
-    const FormatsRead formats = apply_lines(io, io.in(Files::instructions), options, elements);
+    const FormatsRead formats = apply_lines(io, f, options, elements);
     io.close(Files::instructions);
     if (options.input_format == InputFormat::none)
         fatal_error(io, "ReadInp", unknown_format_message(formats));

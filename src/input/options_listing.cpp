@@ -51,6 +51,17 @@ void list_input(Io& io, const Options& options) {
     }
 }
 
+// The bond and planarity tolerances.
+void list_tolerances(Io& io, const Tolerances& tolerances) {
+    io.write(Files::listing, " Threshold / Tolerance parameters : ");
+    io.write(Files::listing, "   bond criterion (tol1) : d(i-j) < covR(i) + covR(j) + " +
+                                 ff(tolerances.bond, 6, 3) + " Angstroms");
+    io.write(Files::listing, "   ring  planarity criterion (tol2) : sigpln < " +
+                                 ff(tolerances.ring, 7, 3) + " Angstroms");
+    io.write(Files::listing, "   group planarity criterion (tol3) : sigpln < " +
+                                 ff(tolerances.group, 7, 3) + " Angstroms");
+}
+
 void list_completion_and_disorder(Io& io, const Options& options) {
     if (options.ncells == -1) {
         io.write(Files::listing, " Do not search for complete fragments");
@@ -149,16 +160,6 @@ void list_options(Io& io, const Options& options, const Elements& elements) {
     list_keys(io, options.keys);
     list_stages(io, options);
     list_covalent_radii(io, elements);
-}
-
-void list_tolerances(Io& io, const Tolerances& tolerances) {
-    io.write(Files::listing, " Threshold / Tolerance parameters : ");
-    io.write(Files::listing, "   bond criterion (tol1) : d(i-j) < covR(i) + covR(j) + " +
-                                 ff(tolerances.bond, 6, 3) + " Angstroms");
-    io.write(Files::listing, "   ring  planarity criterion (tol2) : sigpln < " +
-                                 ff(tolerances.ring, 7, 3) + " Angstroms");
-    io.write(Files::listing, "   group planarity criterion (tol3) : sigpln < " +
-                                 ff(tolerances.group, 7, 3) + " Angstroms");
 }
 
 }  // namespace kova

@@ -10,7 +10,5 @@ namespace kova {
 void list_options_head(Io& io);
 // The options, as the later stages read them, and the covalent radii of Z 1..54.
 void list_options(Io& io, const Options& options, const Elements& elements);
-// The bond and planarity tolerances.
-void list_tolerances(Io& io, const Tolerances& tolerances);
 
 }  // namespace kova

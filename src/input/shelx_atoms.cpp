@@ -82,13 +82,6 @@ std::string first_word(const std::string& s) {
     return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
-std::string quoted(const std::string& s) {
-    std::string q(1, '"');
-    q += trim(s);
-    q += '"';
-    return q;
-}
-
 // Slot of a per-SFAC or per-atom counter, grown on demand.
 template <typename T>
 T& slot(std::vector<T>& v, int i) {
@@ -330,7 +323,7 @@ std::string atom_line(const Structure& structure, int i) {
 }
 
 [[noreturn]] void bad_atom(const ShelxScan& s, const ShelxCard& card, const std::string& what) {
-    fault(s.file_name, card.recno, what + " in " + quoted(card.text));
+    fault(s.file_name, card.recno, what + " in " + in_quotes(trim(card.text)));
 }
 
 // The text after the atom name: the SFAC number and the values.
@@ -363,7 +356,7 @@ void name_atom(const Options& options, const Elements& elements, const ShelxCard
     std::string label = shelx_atom_label(options, elements, structure, s, name,
                                          structure.scattering_table[k]);
     if (label.size() > 8)
-        bad_atom(s, card, "atom name " + quoted(name) + " is too long for a label");
+        bad_atom(s, card, "atom name " + in_quotes(trim(name)) + " is too long for a label");
     structure.label[k] = pad(label, 8);
     // Both are built in the slots' own storage.
     std::string& residue_atom = structure.residue_atom[k];

@@ -9,6 +9,7 @@
 
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
+#include "input/open_input.hpp"
 #include "input/shelx_atoms.hpp"
 #include "input/symmetry.hpp"
 #include "shared/errors.hpp"
@@ -192,13 +193,10 @@ Structure read_shelx(Io& io, const std::string& file_name, const Options& option
     ShelxScan scan;
     scan.file_name = file_name;
 
-    if (!io.try_open_old(Files::shelx_input, file_name))
-        fatal_error(
-            io, "ReadShelx",
-            "Error opening SHELX file... " + file_name +
-                why_structure_not_opened(io, file_name, options.word_after_input_names));
-    InFile& f = io.in(Files::shelx_input);
-    check_text_encoding(io, f, "ReadShelx");
+    InFile& f = open_input(io, Files::shelx_input, file_name, "ReadShelx", [&] {
+        return "Error opening SHELX file... " + file_name +
+               why_structure_not_opened(io, file_name, options.word_after_input_names);
+    });
     io.write(Files::listing, "");
     io.write(Files::listing, " Reading SHELX file : " + pad_uncut(file_name, 60));
 

@@ -13,6 +13,7 @@
 #include "input/cartesian_readers.hpp"
 #include "input/cell.hpp"
 #include "input/instructions.hpp"
+#include "input/open_input.hpp"
 #include "input/symmetry.hpp"
 #include "shared/errors.hpp"
 #include "shared/fatal.hpp"
@@ -378,23 +379,18 @@ Structure read_xd(Io& io, const std::string& master_file, const std::string& par
                   const Options& options, const Elements& elements) {
     Structure structure;
     size_atoms(structure, 0);
-    structure.model_name = std::string(20, ' ');
     const std::string master_name = trim(master_file);
     const std::string parameter_name = trim(parameter_file);
-    if (!io.try_open_old(Files::xd_master_input, master_name))
-        fatal_error(io, "ReadXD",
-                    "Error opening XD master file" + master_name +
-                        why_not_opened(io, options, master_name, "master file (first name)"));
-    check_text_encoding(io, io.in(Files::xd_master_input), "ReadXD");
-    if (!io.try_open_old(Files::xd_parameters_input, parameter_name))
-        fatal_error(
-            io, "ReadXD",
-            "Error opening XD parameter file " + parameter_name +
-                why_not_opened(io, options, parameter_name, "parameter file (second name)"));
-    check_text_encoding(io, io.in(Files::xd_parameters_input), "ReadXD");
-    InFile& master = io.in(Files::xd_master_input);
+    InFile& master = open_input(io, Files::xd_master_input, master_name, "ReadXD", [&] {
+        return "Error opening XD master file" + master_name +
+               why_not_opened(io, options, master_name, "master file (first name)");
+    });
+    InFile& parameters = open_input(io, Files::xd_parameters_input, parameter_name, "ReadXD", [&] {
+        return "Error opening XD parameter file " + parameter_name +
+               why_not_opened(io, options, parameter_name, "parameter file (second name)");
+    });
     read_crystal_data(io, master, options.verbosity, structure);
-    read_parameters(io, io.in(Files::xd_parameters_input), structure);
+    read_parameters(io, parameters, structure);
     collect_atom_types(structure);
     list_atom_types(io, structure, elements);
     set_occupancy_flags(structure);

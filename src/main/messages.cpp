@@ -5,8 +5,6 @@
 #include <string>
 
 #include "shared/banner.hpp"
-#include "shared/errors.hpp"
-#include "shared/format.hpp"
 
 namespace kova {
 

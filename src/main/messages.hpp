@@ -1,8 +1,6 @@
 // The banner and the sample instruction file.
 #pragma once
 
-#include <string_view>
-
 #include "shared/channels.hpp"
 
 namespace kova {

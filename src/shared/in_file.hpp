@@ -1,5 +1,5 @@
 // The record splitter of the input files: a file's whole text with the place of every record,
-// and a cursor, so that readers can rewind and back up; and the encoding the text was saved in.
+// and a cursor over them; and the encoding the text was saved in.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +29,6 @@ public:
     // Next record into rec; false at end of file (rec untouched).
     bool read(std::string& rec);
     void rewind() { pos_ = 0; }
-    // Back one record, so that the record last read is read again.
-    void backspace() { if (pos_ > 0) --pos_; }
     // Number of the record last read (1-based), 0 before the first read.
     int recno() const { return static_cast<int>(pos_); }
     bool at_end() const { return pos_ >= size(); }
@@ -38,8 +36,6 @@ public:
     std::size_t size() const { return start_.size() - 1; }
     // Record n (from 0), without its line end.
     std::string_view record(std::size_t n) const;
-    // The whole text, whose buffer stays in place while the file is open.
-    const std::string& text() const { return text_; }
 
 private:
     std::string name_;

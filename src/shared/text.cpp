@@ -1,7 +1,6 @@
 #include "shared/text.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "shared/fatal.hpp"
 #include "shared/format.hpp"
@@ -71,25 +70,30 @@ void check_text_encoding(Io& io, const InFile& f, std::string_view routine) {
 }
 
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f) {
-    LogicalLine line{std::string(line_length, ' '), 0, 0, {}};
+    LogicalLine line;
+    line.text.assign(line_length, ' ');
     std::string& text = line.text;
     std::size_t column = 0;  // insertion column, 0-based
     std::string rec;
     while (true) {
-        if (!f.read(rec)) return std::nullopt;
+        if (!f.read(rec)) {
+            if (column == 0) return std::nullopt;
+            line.cut_off = true;
+            return line;
+        }
         // Hand-written instructions separate their words with TABs too.
         std::replace(rec.begin(), rec.end(), '\t', ' ');
         const int used = trimmed_length(rec);
         if (used == 0 || rec[0] == '!') continue;
         if (column == 0) line.first_record = f.recno();
+        line.last_record = f.recno();
+        line.last_start = column;
         const auto length = static_cast<std::size_t>(used);
         // The record is read whole, and a blank after its last word ends that word too.
         rec = pad(rec, std::max(line_length, length + 1));
         if (rec[length - 1] != '\\') {
             if (column + length >= text.size()) text.resize(column + length + 1, ' ');
             std::copy_n(rec.begin(), length, text.begin() + static_cast<std::ptrdiff_t>(column));
-            line.last_record = f.recno();
-            line.last_text = std::move(rec);
             return line;
         }
         if (column + 1 + length > line_length)
@@ -131,20 +135,23 @@ bool TextWords::is(int k, std::string_view text) const {
     return k >= 1 && k <= count && same_text(word[static_cast<std::size_t>(k)], text);
 }
 
+bool add_text_word(TextWords& words, std::string_view w) {
+    // More than 40 text words: the rest are blanked but not kept.
+    if (words.count >= max_words) return false;
+    const auto k = static_cast<std::size_t>(++words.count);
+    if (w[0] == '*') {
+        words.starred[k] = true;
+        w.remove_prefix(1);
+    }
+    std::string t = pad(w, 8);
+    for (char& c : t) c = upper_char(c);
+    words.word[k] = std::move(t);
+    return true;
+}
+
 TextWords split_text_words(std::string& line) {
     TextWords words;
-    for_each_text_word(line, [&words](std::string_view w) {
-        // More than 40 text words: the rest are blanked but not kept.
-        if (words.count >= max_words) return;
-        const auto k = static_cast<std::size_t>(++words.count);
-        if (w[0] == '*') {
-            words.starred[k] = true;
-            w.remove_prefix(1);
-        }
-        std::string t = pad(w, 8);
-        for (char& c : t) c = upper_char(c);
-        words.word[k] = std::move(t);
-    });
+    for_each_text_word(line, [&words](std::string_view w) { add_text_word(words, w); });
     return words;
 }
 
@@ -227,6 +234,21 @@ std::string joined(const std::vector<std::string>& parts, std::string_view last_
 int trimmed_length(std::string_view s) {
     std::size_t e = s.find_last_not_of(' ');
     return e == std::string_view::npos ? 0 : static_cast<int>(e) + 1;
+}
+
+std::string_view without_blanks_around(std::string_view s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') + 1 - a);
+}
+
+// Built by appending: GCC 12 takes "\"" + text for overlapping copies where it inlines it (a
+// false -Wrestrict).
+std::string in_quotes(std::string_view s) {
+    std::string q(1, '"');
+    q += s;
+    q += '"';
+    return q;
 }
 
 int first_nonblank(std::string_view s) {

@@ -1,6 +1,6 @@
-// Line, word and label utilities shared by every free-format reader: logical lines with
-// comments and continuations, the word splitter with its number test, column finders,
-// separator splitting and the keyed line search.
+// Line, word and label utilities shared by every free-format reader: the check of how an input
+// file's text was saved, logical lines with comments and continuations, the word splitter with
+// its number test, column finders, separator splitting and the keyed line search.
 #pragma once
 
 #include <algorithm>
@@ -20,16 +20,23 @@ constexpr int max_words = 40;             // text words of one line
 
 // A logical line: its records joined, at least 255 characters, and a blank after its last word.
 // The records continued with "\" fill 255 characters at most, and the record it ends on is
-// read whole; that record is kept alone too, for the instructions that read their names from
+// read whole; that record is given alone too, for the instructions that read their names from
 // it only.
 struct LogicalLine {
     std::string text;
-    int first_record = 0;   // the number of its first record, for messages
-    int last_record = 0;    // the number of its last record, for messages
-    std::string last_text;  // that record alone, whole, as a line of its own
+    int first_record = 0;        // the number of its first record, for messages
+    int last_record = 0;         // the number of its last record, for messages
+    std::size_t last_start = 0;  // where that record starts in `text` (0-based)
+    // The file ends after a record continued with "\": the line holds the records continued,
+    // and no record ends it.
+    bool cut_off = false;
+
+    // The last record alone, whole, with a blank after its last word, as a line of its own.
+    std::string_view last_text() const { return std::string_view(text).substr(last_start); }
 };
-// The next logical line of `f`; nothing at end of file. A TAB of a record is read as a blank.
-// A continued line whose records do not fit in 255 characters stops the run.
+// The next logical line of `f`; nothing at end of file, and the line as far as it goes, marked
+// cut off, when the file ends inside it. A TAB of a record is read as a blank. A continued line
+// whose records do not fit in 255 characters stops the run.
 std::optional<LogicalLine> read_logical_line(Io& io, InFile& f);
 
 // A file just opened, as its reader takes it: a UTF-8 byte-order mark (read past) gives one
@@ -59,6 +66,9 @@ struct TextWords {
 // The text words of `line`, which are blanked out of it: the number words stay in their
 // columns for the caller's free-format read.
 TextWords split_text_words(std::string& line);
+// Adds text word `w` as the splitter passes it (its star, if any, first) to `words`; false
+// when it is past the 40 kept.
+bool add_text_word(TextWords& words, std::string_view w);
 // The stop of the column finder for a word a line lacks: `missing` (which word of which
 // record, and how to give it) follows the stop's own text.
 [[noreturn]] void stop_at_missing_word(Io& io, std::string_view missing);
@@ -104,11 +114,15 @@ std::vector<Piece> split_pieces(std::string_view line, char sep, int most, std::
 // The next record of `f` whose first characters equal the key (at most 32), ignoring case,
 // padded to 255 characters; nothing at end of file.
 std::optional<std::string> search_keyed_line(InFile& f, std::string_view key);
-// The length without trailing blanks, 0 when all blank.
 // The parts joined by ", ", the last two by `last_separator` ("1, 2 and 3" with " and ").
 std::string joined(const std::vector<std::string>& parts, std::string_view last_separator = ", ");
-
+// The length without trailing blanks, 0 when all blank.
 int trimmed_length(std::string_view s);
+// The text without the blanks before and after it.
+std::string_view without_blanks_around(std::string_view s);
+// A text between double quotes, as the messages give what they found. (Not "quoted": a call
+// with a std::string would find std::quoted by its argument's namespace.)
+std::string in_quotes(std::string_view s);
 // The column of the first non-blank character, 0 when all blank.
 int first_nonblank(std::string_view s);
 // Cuts a label at its first "(" and left-justifies it in 10 characters.

@@ -45,8 +45,9 @@ struct Rescale : test::Workspace {
                 ADD_FAILURE() << "kova.inp does not open";
                 return;
             }
+            // A last line cut off by the end of the file is not read.
             while (auto line = read_logical_line(r.io, r.io.in(test::input_channel)))
-                read_fragment_line(line->text, line->last_record, r.options.fragments);
+                if (!line->cut_off) read_fragment_line(split_instruction_line(std::move(*line)), r.options.fragments);
             r.io.close(test::input_channel);
         }
     }

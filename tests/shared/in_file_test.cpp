@@ -38,11 +38,13 @@ TEST(InFile, RecordsOfTheText) {
         EXPECT_EQ(got, c.records) << c.text;
         EXPECT_EQ(rec, c.records.empty() ? "untouched" : c.records.back());
         EXPECT_TRUE(f.at_end());
-        f.backspace();
+        EXPECT_EQ(f.recno(), static_cast<int>(c.records.size()));
+        // rewound, the records are read again from the first
+        f.rewind();
         if (!c.records.empty()) {
             ASSERT_TRUE(f.read(rec));
-            EXPECT_EQ(rec, c.records.back());
-            EXPECT_EQ(f.recno(), static_cast<int>(c.records.size()));
+            EXPECT_EQ(rec, c.records.front());
+            EXPECT_EQ(f.recno(), 1);
         }
     }
 }

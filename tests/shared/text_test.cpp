@@ -51,7 +51,15 @@ TEST(LogicalLines, ContinuationCommentsAndEnd) {
     EXPECT_EQ(words.count, 2);
     EXPECT_EQ(words.at(1), "!       ");
     EXPECT_EQ(words.at(2), "NOTE    ");
-    EXPECT_FALSE(next_line(f));  // the continued LAST is lost
+    EXPECT_FALSE(line->cut_off);
+    // the continued LAST that no record ends is given as far as it goes, cut off
+    line = next_line(f);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->cut_off);
+    EXPECT_EQ(trim(line->text), "LAST \\");
+    EXPECT_EQ(line->first_record, 8);
+    EXPECT_EQ(line->last_record, 8);
+    EXPECT_FALSE(next_line(f));
 }
 
 // kova.inp is written by hand: a TAB separates its words as a blank does, also before a
@@ -84,7 +92,7 @@ TEST(LogicalLines, LongRecordsAndTheLimit) {
     ASSERT_TRUE(line);
     // a record that ends the line is read whole, with the blank that ends its last word
     EXPECT_EQ(line->text, std::string(300, 'A') + " ");
-    EXPECT_EQ(line->last_text, line->text);
+    EXPECT_EQ(line->last_text(), line->text);
     // a backslash in column 255 does not fit
     EXPECT_THROW(next_line(f), RunStop);
     EXPECT_NE(
