@@ -5,10 +5,10 @@
 
 namespace kova {
 
-std::array<std::string, 11> banner_lines() {
-    const std::string eq = " " + std::string(71, '=');
-    const std::string dash = " " + std::string(71, '-');
-    return {
+const std::array<std::string, 11>& banner_lines() {
+    static const std::string eq = " " + std::string(71, '=');
+    static const std::string dash = " " + std::string(71, '-');
+    static const std::array<std::string, 11> lines = {
         "",
         eq,
         "   PROGRAM  K O V A  -  AUTOMATIC SETUP OF THE LOCAL COORDINATE SYSTEM",
@@ -21,11 +21,12 @@ std::array<std::string, 11> banner_lines() {
         eq,
         eq,
     };
+    return lines;
 }
 
 bool is_banner_line(std::string_view record) {
     if (record.empty()) return false;
-    const std::array<std::string, 11> lines = banner_lines();
+    const std::array<std::string, 11>& lines = banner_lines();
     return std::find(lines.begin(), lines.end(), record) != lines.end();
 }
 

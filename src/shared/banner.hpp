@@ -8,8 +8,8 @@
 
 namespace kova {
 
-// The banner's lines in order, the first of them empty.
-std::array<std::string, 11> banner_lines();
+// The banner's lines in order, the first of them empty; made once, never changed.
+const std::array<std::string, 11>& banner_lines();
 
 // True when a record is, exactly, one of the banner's lines that is not empty.
 bool is_banner_line(std::string_view record);
