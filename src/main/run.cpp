@@ -342,8 +342,8 @@ void make_output_slots(Records& r) {
 
 // The inputs that the run's outputs replace, each kept beside its output under a name the
 // listing and the terminal give.
-void report_kept_inputs(Io& io, const RunFiles& files) {
-    for (const KeptInput& k : files.inputs_to_keep())
+void report_kept_inputs(Io& io, const std::vector<JournalEntry>& plan) {
+    for (const KeptInput& k : kept_inputs(io.dir(), plan))
         io.write_to({Files::listing, terminal},
                     " " + k.output + " was read by this run and is replaced by its output: the "
                     "file read is kept as " + k.kept_as);
@@ -355,9 +355,10 @@ void finish_run(Io& io, RunFiles& files, const Records& r, CpuClock& run_clock) 
     write_plot_trailer(io, r);
     files.close(Files::plot);
     write_run_summary(io, r);
-    report_kept_inputs(io, files);
+    const std::vector<JournalEntry> plan = files.plan_replacement();
+    report_kept_inputs(io, plan);
     write_run_time(io, run_clock.lap());
-    files.replace_outputs();  // closes every output file but the listing
+    files.replace_outputs(plan);  // closes every output file but the listing
     files.close_listing();
 }
 

@@ -172,13 +172,14 @@ void RunFiles::close(int ch) {
     open_.erase(it);
 }
 
-std::vector<KeptInput> RunFiles::inputs_to_keep() const {
+std::vector<JournalEntry> RunFiles::plan_replacement() const {
+    // in the order replace_outputs closes them: the open ones by channel after the closed ones
     std::vector<PendingFile> written = finished_;
     for (const auto& [ch, f] : open_) written.push_back(f);
-    return kova::inputs_to_keep(io_.dir(), written, io_.inputs_read());
+    return kova::plan_replacement(written, io_.inputs_read());
 }
 
-void RunFiles::replace_outputs() {
+void RunFiles::replace_outputs(const std::vector<JournalEntry>& plan) {
     io_.check_signal();
     while (!open_.empty()) close(open_.begin()->first);
     io_.flush_terminal();
@@ -192,7 +193,7 @@ void RunFiles::replace_outputs() {
         steps.before_change = [step = failure_->step, done = std::make_shared<int>(0)] {
             if (++*done == step) ::raise(SIGKILL);
         };
-    replace_files(io_.dir(), finished_, io_.inputs_read(), steps);
+    replace_files(io_.dir(), finished_, plan, steps);
     finished_.clear();
     // A signal held back ends the run now, its files in place.
     io_.check_signal_held_back();

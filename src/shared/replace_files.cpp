@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <tuple>
 
 #include "shared/errors.hpp"
@@ -112,10 +113,11 @@ std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files
 }
 
 void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
-                   const std::vector<FileId>& inputs, const ReplaceSteps& steps) {
+                   const std::vector<JournalEntry>& plan, const ReplaceSteps& steps) {
+    if (plan.size() != files.size())
+        throw std::logic_error("replace_files: the plan is not of the files replaced");
     if (files.empty()) return;
     const SignalsHeld held;
-    const std::vector<JournalEntry> plan = plan_replacement(files, inputs);
     write_journal(dir, plan, steps.before_change);
     std::size_t replaced = 0;
     try {
@@ -131,10 +133,9 @@ void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
     remove_journal(dir);
 }
 
-std::vector<KeptInput> inputs_to_keep(const fs::path& dir, const std::vector<PendingFile>& files,
-                                      const std::vector<FileId>& inputs) {
+std::vector<KeptInput> kept_inputs(const fs::path& dir, const std::vector<JournalEntry>& plan) {
     std::vector<KeptInput> v;
-    for (const JournalEntry& e : plan_replacement(files, inputs))
+    for (const JournalEntry& e : plan)
         if (!e.input_copy.empty()) v.push_back({e.name, shown_input_copy(dir, e)});
     return v;
 }

@@ -135,7 +135,8 @@ struct KilledRun {
             if (++n == k) throw Killed{};
         };
         try {
-            replace_files(dir.path(), files, {probe_earlier_file(dir / "c").id}, steps);
+            replace_files(dir.path(), files,
+                          plan_replacement(files, {probe_earlier_file(dir / "c").id}), steps);
         } catch (const Killed&) {
         }
     }
