@@ -104,7 +104,7 @@ std::optional<WhyProtected> why_protected(const fs::path& target) {
         why.reason = R::other_owner;
         why.owner = user_name(st.st_uid);
         why.user = user_name(::geteuid());
-    } else if (may_write || (st.st_mode & S_IWUSR) == 0) {
+    } else if ((st.st_mode & S_IWUSR) == 0) {
         why.reason = R::read_only_mode;
     } else {
         why.reason = R::not_writable;

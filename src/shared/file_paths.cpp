@@ -1,9 +1,7 @@
 // Path probing through stat and the tagged names beside the outputs.
 #include "shared/file_paths.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -63,9 +61,6 @@ EarlierFile probe_earlier_file(const fs::path& p) {
     e.regular = S_ISREG(st.st_mode);
     e.mode = st.st_mode & 0777u;
     e.id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-    // Root may write any file, so the owner's write bit is what says "protected".
-    e.writable = !e.regular || ((st.st_mode & S_IWUSR) != 0 &&
-                                ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0);
     return e;
 }
 

@@ -37,7 +37,6 @@ struct FileId {
 struct EarlierFile {
     bool exists = false;
     bool regular = false;
-    bool writable = true;  // neither made read-only by its owner nor closed to this process
     unsigned mode = 0;     // permission bits
     FileId id;
 };
