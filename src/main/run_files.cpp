@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -108,7 +107,7 @@ std::optional<WhyProtected> why_protected(const fs::path& target) {
         why.reason = R::read_only_mode;
     } else {
         why.reason = R::not_writable;
-        why.system = err != 0 ? std::strerror(err) : "unknown error";
+        why.system = system_reason(err);
     }
     return why;
 }

@@ -51,7 +51,7 @@ bool same_inode(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
-std::string system_reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+std::string system_reason(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
 
 EarlierFile probe_earlier_file(const fs::path& p) {
     EarlierFile e;

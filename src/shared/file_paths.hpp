@@ -3,6 +3,7 @@
 // makes beside its outputs: temporaries, earlier files kept aside and kept inputs.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // True when both paths exist and are one inode (links followed).
 bool same_inode(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The system's reason for the last failed call, "unknown error" when it gave none.
-std::string system_reason();
+// The system's reason for a failed call, by default the last one: "unknown error" when it
+// gave none (`err` 0).
+std::string system_reason(int err = errno);
 
 // The identity of a file on its device.
 struct FileId {

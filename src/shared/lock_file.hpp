@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/file_paths.hpp"
+
 namespace kova {
 
 inline constexpr std::string_view lock_file_name = "kova.lock";
@@ -67,7 +69,7 @@ private:
     std::filesystem::path path_;
     bool made_ = false, existed_ = false;
     std::string reason_;
-    unsigned long long device_ = 0, inode_ = 0;
+    FileId id_;
 };
 
 }  // namespace kova
