@@ -123,7 +123,7 @@ void RunFiles::check_replaceable(const std::string& name) const {
     }
     if (why) {
         const bool linked = target != io_.path(name);
-        throw ProtectedOutput(name, linked ? target.string() : name, std::move(*why));
+        throw ProtectedOutput(name, linked ? target.string() : name, *why);
     }
 }
 

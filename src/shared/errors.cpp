@@ -18,8 +18,7 @@ RunFault::RunFault(const std::string& what) : std::runtime_error(what) {
     fault_line = "kova: " + what;
 }
 
-RunInterrupted::RunInterrupted(int signal, bool files_replaced)
-    : signal(signal), files_replaced(files_replaced) {
+RunInterrupted::RunInterrupted(int signal, bool files_replaced) {
     status = 128 + signal;
     const std::string name = signal_name(signal) + " (signal " + std::to_string(signal) + ")";
     if (files_replaced)
@@ -62,12 +61,11 @@ std::string why_refused(const WhyProtected& why) {
 
 }  // namespace
 
-ProtectedOutput::ProtectedOutput(std::string name, std::string target, WhyProtected why)
-    : name(std::move(name)), target(std::move(target)), why(std::move(why)) {
+ProtectedOutput::ProtectedOutput(const std::string& name, const std::string& target,
+                                 const WhyProtected& why) {
     keeps_earlier_listing = true;
-    const std::string file =
-        this->target == this->name ? this->name : this->name + " (a link to " + this->target + ")";
-    refusal = "Output file " + file + why_refused(this->why);
+    const std::string file = target == name ? name : name + " (a link to " + target + ")";
+    refusal = "Output file " + file + why_refused(why);
 }
 
 void fault(const std::string& file, int record, const std::string& what) {

@@ -42,8 +42,6 @@ struct RunFault : RunEnd, std::runtime_error {
 // replaced the earlier ones, which it did not interrupt.
 struct RunInterrupted : RunEnd {
     explicit RunInterrupted(int signal, bool files_replaced = false);
-    int signal = 0;
-    bool files_replaced = false;
 };
 
 // Why the run may not replace an earlier output file.
@@ -67,9 +65,7 @@ struct WhyProtected {
 // status 1 before it writes, its listing unopened. `name` is the run's name for it, `target`
 // the file itself (the same, or where a link of that name points).
 struct ProtectedOutput : RunEnd {
-    ProtectedOutput(std::string name, std::string target, WhyProtected why);
-    std::string name, target;
-    WhyProtected why;
+    ProtectedOutput(const std::string& name, const std::string& target, const WhyProtected& why);
 };
 
 // Ends the run with the RunFault "file, record n: what".
