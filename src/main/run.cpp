@@ -445,7 +445,7 @@ void banner_only(Io& io, const std::vector<std::string>& args) {
 // that end the listing, then a fault's line on standard error and the listing.
 void report_end(Io& io, RunFiles& files, const RunEnd& end) {
     if (end.keeps_earlier_listing) files.discard_listing();
-    if (!end.refusal.empty()) write_error_lines(io, "Kova", end.refusal);
+    if (!end.refusal.empty()) write_error_lines(io, end.refusal_routine, end.refusal);
     if (io.is_open_out(Files::listing))
         for (const std::string& line : end.listing_lines) io.write(Files::listing, line);
     if (!end.fault_line.empty()) {

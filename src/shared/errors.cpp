@@ -13,6 +13,12 @@ RunStop::RunStop(int status, std::vector<std::string> listing_lines) {
     this->listing_lines = std::move(listing_lines);
 }
 
+RunRefused::RunRefused(std::string routine, std::string message) {
+    keeps_earlier_listing = true;
+    refusal_routine = std::move(routine);
+    refusal = std::move(message);
+}
+
 RunFault::RunFault(const std::string& what) : std::runtime_error(what) {
     status = 2;
     fault_line = "kova: " + what;
@@ -62,11 +68,10 @@ std::string why_refused(const WhyProtected& why) {
 }  // namespace
 
 ProtectedOutput::ProtectedOutput(const std::string& name, const std::string& target,
-                                 const WhyProtected& why) {
-    keeps_earlier_listing = true;
-    const std::string file = target == name ? name : name + " (a link to " + target + ")";
-    refusal = "Output file " + file + why_refused(why);
-}
+                                 const WhyProtected& why)
+    : RunRefused("Kova", "Output file " +
+                             (target == name ? name : name + " (a link to " + target + ")") +
+                             why_refused(why)) {}
 
 void fault(const std::string& file, int record, const std::string& what) {
     throw RunFault(file + ", record " + std::to_string(record) + ": " + what);

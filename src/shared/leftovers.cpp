@@ -143,14 +143,12 @@ void recover_journalled_replacement(const fs::path& dir, const std::vector<std::
     const JournalRead j = read_journal(dir, names);
     if (j.state == JournalRead::State::absent) return;
     if (j.state == JournalRead::State::unreadable) {
-        RunStop stop;
-        stop.keeps_earlier_listing = true;
-        stop.refusal = "The journal " + std::string(journal_name) + " does not read (" +
-                       j.reason + "): a kova run killed while it replaced its files may have "
-                       "left a mix of its files and earlier ones; this run stops and touches no "
-                       "file: check the outputs and the files tagged .kova-tmp or .kova-old "
-                       "beside them, then remove " + std::string(journal_name);
-        throw stop;
+        throw RunRefused("Kova", "The journal " + std::string(journal_name) + " does not read (" +
+                                     j.reason + "): a kova run killed while it replaced its "
+                                     "files may have left a mix of its files and earlier ones; "
+                                     "this run stops and touches no file: check the outputs "
+                                     "and the files tagged .kova-tmp or .kova-old beside them, "
+                                     "then remove " + std::string(journal_name));
     }
     found.recovery = recover_replacement(dir, j.entries, found);
     remove_journal(dir);

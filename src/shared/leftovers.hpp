@@ -33,7 +33,7 @@ struct Leftovers {
 // aside; a link planted under such a name is removed, not followed), puts back an earlier file
 // whose target is gone and says which outputs it had replaced. Only for a run that holds the
 // directory's lock, before it creates any file. A journal that does not read stops the run
-// before any file is touched (a RunStop that refuses).
+// before any file is touched (a RunRefused).
 Leftovers clear_leftovers(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 // The replacement recorded in `entries`, every new text written before its first rename, is
