@@ -195,7 +195,7 @@ void RunFiles::replace_outputs(const std::vector<JournalEntry>& plan) {
     replace_files(io_.dir(), finished_, plan, steps);
     finished_.clear();
     // A signal held back ends the run now, its files in place.
-    io_.check_signal_held_back();
+    io_.check_signal(true);
 }
 
 void RunFiles::drop_outputs() {

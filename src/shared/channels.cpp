@@ -61,18 +61,11 @@ bool Io::same_file(const std::string& a, const std::string& b) const {
     return kova::same_file(path(a), path(b));
 }
 
-void Io::check_signal() {
+void Io::check_signal(bool files_replaced) {
     if (signals_ != SignalState::watching) return;  // the run is ending already
     if (const int s = caught_signal(); s != 0) {
         signals_ = SignalState::interrupted;
-        throw RunInterrupted(s);
-    }
-}
-
-void Io::check_signal_held_back() {
-    if (const int s = caught_signal(); s != 0 && signals_ == SignalState::watching) {
-        signals_ = SignalState::interrupted;
-        throw RunInterrupted(s, true);
+        throw RunInterrupted(s, files_replaced);
     }
 }
 
