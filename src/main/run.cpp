@@ -154,32 +154,6 @@ int scattering_table_count(const Structure& s) {
     return count;
 }
 
-// The newest copy that a run kept of the input `name` when its output replaced it
-// (name.kova-input, then .2, .3, ...: the highest number is the latest), "" when none stands
-// beside it.
-std::string newest_kept_copy(const Io& io, const std::string& name) {
-    const std::filesystem::path p = io.path(name);
-    const std::string base = p.filename().string();
-    long newest = 0;
-    std::string newest_suffix;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string suffix;
-        if (!is_tagged_name(it->path().filename().string(), base, FileTag::kept_input, &suffix))
-            continue;
-        long number = suffix.empty() ? 1 : 0;
-        if (suffix.size() > 1 && suffix.size() < 10 &&
-            suffix.find_first_not_of("0123456789", 1) == std::string::npos)
-            number = std::stol(suffix.substr(1));
-        if (number > newest) {
-            newest = number;
-            newest_suffix = suffix;
-        }
-    }
-    return newest == 0 ? "" : tagged_name(name, FileTag::kept_input, newest_suffix);
-}
-
 // A structure file whose reader stopped the run may be an output of an earlier run, which the
 // user took for the file it replaced (the SHELX cycle run twice reads kova's own atom list):
 // the listing and the terminal say where that file is kept.
@@ -188,7 +162,7 @@ void tell_replaced_inputs(Io& io, const Options& o) {
     if (o.input_format == InputFormat::xd) names.insert(names.begin(), trim(o.xd_master_file));
     for (const std::string& name : names) {
         if (name.empty()) continue;
-        const std::string kept = newest_kept_copy(io, name);
+        const std::string kept = newest_kept_input(io.dir(), name);
         if (!kept.empty())
             io.write_to({Files::listing, terminal},
                         " " + name + " was written by an earlier kova run; the file it "

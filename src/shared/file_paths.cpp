@@ -98,6 +98,16 @@ std::string_view tag_text(FileTag tag) {
     return "";
 }
 
+// The number kept_input_name gave a kept input whose tagged name is followed by `suffix`: 1
+// without one, n for ".n"; 0 for any other suffix.
+long kept_input_number(const std::string& suffix) {
+    if (suffix.empty()) return 1;
+    if (suffix.size() > 1 && suffix.size() < 10 &&
+        suffix.find_first_not_of("0123456789", 1) == std::string::npos)
+        return std::stol(suffix.substr(1));
+    return 0;
+}
+
 }  // namespace
 
 std::string tagged_name(const std::string& base, FileTag tag, std::string_view suffix) {
@@ -112,6 +122,26 @@ std::string kept_input_name(const std::string& base, int n) {
     std::string suffix(".");
     suffix += std::to_string(n);
     return tagged_name(base, FileTag::kept_input, suffix);
+}
+
+std::string newest_kept_input(const fs::path& dir, const std::string& name) {
+    const fs::path target = resolve_links(path_in(dir, name));
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string base = target.filename().string();
+    long newest = 0;
+    std::string newest_suffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string suffix;
+        if (!is_tagged_name(it->path().filename().string(), base, FileTag::kept_input, &suffix))
+            continue;
+        if (const long number = kept_input_number(suffix); number > newest) {
+            newest = number;
+            newest_suffix = suffix;
+        }
+    }
+    if (newest == 0) return "";
+    return shown_tagged_name(dir, name, target, FileTag::kept_input, newest_suffix);
 }
 
 bool is_tagged_name(const std::string& entry, const std::string& base, FileTag tag,

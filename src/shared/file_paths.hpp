@@ -65,6 +65,11 @@ std::string tagged_name(const std::string& base, FileTag tag, std::string_view s
 // "<base>.kova-input.2", "<base>.kova-input.3", ..., so that no copy replaces an earlier one.
 std::string kept_input_name(const std::string& base, int n);
 
+// The newest input kept beside the file that the run's file `name` stands for (its links
+// followed, as the copies are made there), as a message shows it: the highest number of
+// kept_input_name. "" when none stands there.
+std::string newest_kept_input(const std::filesystem::path& dir, const std::string& name);
+
 // True when the file name `entry` is the tagged name of `base`, alone or followed by a suffix
 // of its own (".", then anything); `suffix` receives what follows the tag.
 bool is_tagged_name(const std::string& entry, const std::string& base, FileTag tag,
