@@ -22,12 +22,15 @@ struct JournalEntry {
     std::filesystem::path target;      // the file it replaces (where its link points)
     std::filesystem::path temporary;   // its new text, complete
     FileId new_id;                     // the temporary's file, which becomes the target
-    bool had_earlier = false;          // an earlier regular file stands at the target
-    std::filesystem::path kept;        // the earlier file's second name until all are in place
+    std::filesystem::path kept;        // the earlier file's second name until all are in place;
+                                       // empty when no earlier regular file stands at the target
     FileId earlier_id;
     std::filesystem::path input_copy;  // where the earlier file is kept as an input; empty if not
     bool copy_there = false;           // an identical copy stands there: the earlier file goes
 };
+
+// An earlier regular file stands at the entry's target.
+inline bool had_earlier(const JournalEntry& e) { return !e.kept.empty(); }
 
 // The journal's text. Paths inside `dir` are written relative to it, so that a folder moved
 // after a kill still finds its files.

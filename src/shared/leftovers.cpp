@@ -101,7 +101,7 @@ bool complete(const fs::path& dir, const std::vector<JournalEntry>& entries, Lef
     }
     for (const JournalEntry& e : entries) {
         found.in_place.push_back(e.name);
-        const bool kept_there = e.had_earlier && regular_file_id(e.kept) == e.earlier_id;
+        const bool kept_there = had_earlier(e) && regular_file_id(e.kept) == e.earlier_id;
         if (kept_there && !e.input_copy.empty()) keep_as_input(dir, e, found);
         else if (kept_there) ::unlink(e.kept.c_str());
         else if (!e.input_copy.empty() && regular_file_id(e.input_copy))
@@ -128,7 +128,7 @@ void undo(const std::vector<JournalEntry>& entries, Leftovers& found) {
     found.kept_inputs.clear();
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         ::unlink(e->temporary.c_str());
-        if (e->had_earlier) {
+        if (had_earlier(*e)) {
             if (put_back_earlier(*e)) found.back.insert(found.back.begin(), e->name);
         } else if (regular_file_id(e->target) == e->new_id && ::unlink(e->target.c_str()) == 0) {
             found.new_removed.insert(found.new_removed.begin(), e->name);
