@@ -32,6 +32,10 @@ struct JournalEntry {
 // An earlier regular file stands at the entry's target.
 inline bool had_earlier(const JournalEntry& e) { return !e.kept.empty(); }
 
+// The earlier file is moved to a copy of its own, as an input of the run (not when an
+// identical copy stands there already).
+inline bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
+
 // The journal's text. Paths inside `dir` are written relative to it, so that a folder moved
 // after a kill still finds its files.
 std::string journal_text(const std::filesystem::path& dir,

@@ -62,9 +62,6 @@ void clear_entry(const fs::path& dir, const fs::path& entry, const Output& out, 
         found.removed.push_back(shown_tagged_name(dir, out.name, out.target, tag, suffix));
 }
 
-// An earlier file that the replacement moves to a copy of its own, as an input of the run.
-bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
-
 enum class Stage { pending, replaced, broken };
 
 // Where an output's replacement stood when the run was killed: its new text still under its

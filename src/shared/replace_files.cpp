@@ -72,10 +72,8 @@ void dispose_of_earlier_files(const std::vector<JournalEntry>& plan, const Repla
     for (const JournalEntry& e : plan) {
         if (!had_earlier(e)) continue;
         before_change(steps);
-        if (!e.input_copy.empty() && !e.copy_there)
-            ::rename(e.kept.c_str(), e.input_copy.c_str());
-        else
-            ::unlink(e.kept.c_str());
+        if (keeps_input(e)) ::rename(e.kept.c_str(), e.input_copy.c_str());
+        else ::unlink(e.kept.c_str());
     }
 }
 
