@@ -190,6 +190,11 @@ private:
     void check_terminal();
     void wait_for_input();
     void add_output(int ch, std::unique_ptr<OutFile> f);
+    // The RunFault of an output file `name` that could not be written, naming its temporary
+    // file as messages show it ("" when written under its own name) and the system's `why`.
+    [[noreturn]] static void write_failed(const std::string& name,
+                                          const std::string& shown_temporary,
+                                          const std::string& why);
 };
 
 }  // namespace kova
