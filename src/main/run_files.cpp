@@ -117,7 +117,7 @@ std::optional<WhyProtected> why_protected(const fs::path& target) {
 void RunFiles::check_replaceable(const std::string& name) const {
     const fs::path target = resolve_links(io_.path(name));
     std::optional<WhyProtected> why = why_protected(target);
-    if (same_file(target, io_.path(std::string(lock_file_name)))) {
+    if (same_file(target, lock_file_path(io_.dir()))) {
         why = WhyProtected{};
         why->reason = WhyProtected::Reason::lock_file;
     }

@@ -152,6 +152,8 @@ void sync_folder(const fs::path& dir) {
 
 }  // namespace
 
+fs::path journal_path(const fs::path& dir) { return path_in(dir, std::string(journal_name)); }
+
 std::string journal_text(const fs::path& dir, const std::vector<JournalEntry>& entries) {
     std::string t(head_line);
     for (const JournalEntry& e : entries) {
@@ -200,7 +202,7 @@ JournalRead parse_journal(const fs::path& dir, std::string_view text,
 }
 
 JournalRead read_journal(const fs::path& dir, const std::vector<std::string>& names) {
-    const fs::path path = path_in(dir, std::string(journal_name));
+    const fs::path path = journal_path(dir);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(path, ec);
     if (!fs::exists(st)) return {};
@@ -215,7 +217,7 @@ JournalRead read_journal(const fs::path& dir, const std::vector<std::string>& na
 void write_journal(const fs::path& dir, const std::vector<JournalEntry>& entries,
                    const std::function<void()>& before_change) {
     const std::string name(journal_name);
-    const fs::path path = path_in(dir, name);
+    const fs::path path = journal_path(dir);
     const TemporaryFile t = create_temporary(dir, name, path, new_file_mode());
     const std::string text = journal_text(dir, entries);
     errno = 0;
@@ -235,7 +237,7 @@ void write_journal(const fs::path& dir, const std::vector<JournalEntry>& entries
 }
 
 bool remove_journal(const fs::path& dir) {
-    const bool removed = ::unlink(path_in(dir, std::string(journal_name)).c_str()) == 0;
+    const bool removed = ::unlink(journal_path(dir).c_str()) == 0;
     sync_folder(dir);
     return removed;
 }

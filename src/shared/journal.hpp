@@ -16,6 +16,9 @@ namespace kova {
 
 inline constexpr std::string_view journal_name = "kova.journal";
 
+// The journal of the working directory `dir`.
+std::filesystem::path journal_path(const std::filesystem::path& dir);
+
 // One output of the replacement and what stands at its name before the first rename.
 struct JournalEntry {
     std::string name;                  // the output's name, as messages give it

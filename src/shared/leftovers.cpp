@@ -171,7 +171,7 @@ Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& n
         const fs::path target = resolve_links(path_in(dir, name));
         by_folder[target.parent_path()].push_back({name, target, target.filename().string()});
     }
-    const fs::path journal = path_in(dir, std::string(journal_name));
+    const fs::path journal = journal_path(dir);
     by_folder[journal.parent_path()].push_back(
         {std::string(journal_name), journal, std::string(journal_name), true});
     for (const auto& [folder, outputs] : by_folder) {

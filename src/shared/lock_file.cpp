@@ -68,6 +68,10 @@ std::string first_line(const std::string& text) {
 
 }  // namespace
 
+fs::path lock_file_path(const fs::path& dir) {
+    return path_in(dir, std::string(lock_file_name));
+}
+
 std::optional<LockOwner> read_lock_line(std::string_view text) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     const std::size_t blank = text.find(' ');
@@ -93,7 +97,7 @@ bool process_runs(long pid) {
 }
 
 FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
-    const fs::path p = (dir.empty() ? fs::path(".") : dir) / lock_file_name;
+    const fs::path p = lock_file_path(dir);
     FoundLockFile found;
     // A few tries: a run may make or remove its lock while this one looks.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -129,7 +133,7 @@ FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
 }
 
 LockFile::LockFile(const fs::path& dir, const std::string& host)
-    : path_((dir.empty() ? fs::path(".") : dir) / lock_file_name) {
+    : path_(lock_file_path(dir)) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         existed_ = errno == EEXIST;

@@ -14,6 +14,9 @@ namespace kova {
 
 inline constexpr std::string_view lock_file_name = "kova.lock";
 
+// kova.lock of the working directory `dir`.
+std::filesystem::path lock_file_path(const std::filesystem::path& dir);
+
 // The run a kova.lock names.
 struct LockOwner {
     std::string host;
