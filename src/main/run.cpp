@@ -117,9 +117,8 @@ void report_start(Io& io, const RunLock& lock, const Leftovers& left) {
                         ", which the killed run had moved aside");
     if (!left.replaced.empty() && !left.pending.empty())
         lines.push_back(" That run was killed while it replaced its files: " +
-                        joined(left.replaced) + (left.replaced.size() == 1 ? " is" : " are") +
-                        " its own, " + joined(left.pending) +
-                        (left.pending.size() == 1 ? " is" : " are") + " an earlier run's");
+                        joined(left.replaced) + is_or_are(left.replaced) + " its own, " +
+                        joined(left.pending) + is_or_are(left.pending) + " an earlier run's");
     for (const std::string& line : lines) io.write_to({listing, terminal}, line);
 }
 

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <memory>
 #include <utility>
 
 #include "shared/errors.hpp"
@@ -189,8 +188,8 @@ void RunFiles::replace_outputs(const std::vector<JournalEntry>& plan) {
             fault(f.name, "cannot replace the file (injected failure)");
     };
     if (failure_ && failure_->at == FailurePoint::kill)
-        steps.before_change = [step = failure_->step, done = std::make_shared<int>(0)] {
-            if (++*done == step) ::raise(SIGKILL);
+        steps.before_change = [step = failure_->step, done = 0]() mutable {
+            if (++done == step) ::raise(SIGKILL);
         };
     replace_files(io_.dir(), finished_, plan, steps);
     finished_.clear();

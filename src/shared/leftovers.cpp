@@ -133,6 +133,20 @@ void undo(const std::vector<JournalEntry>& entries, Leftovers& found) {
     }
 }
 
+// The replacement recorded in `entries`, every new text written before its first rename, is
+// completed when every new text is still under its temporary name or already in place;
+// otherwise (or when a step fails) it is undone: every earlier file back, the new ones gone.
+// The journal itself is left to the caller.
+Recovery recover_replacement(const fs::path& dir, const std::vector<JournalEntry>& entries,
+                             Leftovers& found) {
+    const bool whole = std::none_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
+        return stage_of(e) == Stage::broken;
+    });
+    if (whole && complete(dir, entries, found)) return Recovery::completed;
+    undo(entries, found);
+    return Recovery::undone;
+}
+
 // The journal of a killed run, acted on and removed; one that does not read stops the run
 // before anything is touched, as its files cannot be told apart safely.
 void recover_journalled_replacement(const fs::path& dir, const std::vector<std::string>& names,
@@ -152,16 +166,6 @@ void recover_journalled_replacement(const fs::path& dir, const std::vector<std::
 }
 
 }  // namespace
-
-Recovery recover_replacement(const fs::path& dir, const std::vector<JournalEntry>& entries,
-                             Leftovers& found) {
-    const bool whole = std::none_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
-        return stage_of(e) == Stage::broken;
-    });
-    if (whole && complete(dir, entries, found)) return Recovery::completed;
-    undo(entries, found);
-    return Recovery::undone;
-}
 
 Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& names) {
     Leftovers found;

@@ -36,11 +36,4 @@ struct Leftovers {
 // before any file is touched (a RunRefused).
 Leftovers clear_leftovers(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
-// The replacement recorded in `entries`, every new text written before its first rename, is
-// completed when every new text is still under its temporary name or already in place;
-// otherwise (or when a step fails) it is undone: every earlier file back, the new ones gone.
-// The journal itself is left to the caller.
-Recovery recover_replacement(const std::filesystem::path& dir,
-                             const std::vector<JournalEntry>& entries, Leftovers& found);
-
 }  // namespace kova

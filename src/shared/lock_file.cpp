@@ -60,6 +60,12 @@ LockText read_lock_text(const fs::path& p) {
     return t;
 }
 
+// True unless the process `pid` of this machine is known to have ended.
+bool process_runs(long pid) {
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 std::string first_line(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     if (line.size() > 60) line = line.substr(0, 60) + "...";
@@ -89,11 +95,6 @@ std::string this_host() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
     return name;
-}
-
-bool process_runs(long pid) {
-    // EPERM: it runs, under another user.
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {

@@ -29,9 +29,6 @@ std::optional<LockOwner> read_lock_line(std::string_view text);
 // This machine's name, as kova.lock gives it ("localhost" when the system gives none).
 std::string this_host();
 
-// True unless the process `pid` of this machine is known to have ended.
-bool process_runs(long pid);
-
 // What stands at kova.lock as a run looks at it.
 struct FoundLockFile {
     enum class State {
