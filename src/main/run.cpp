@@ -117,9 +117,8 @@ void report_start(Io& io, const RunLock& lock, const Leftovers& left) {
                         ", which the killed run had moved aside");
     if (!left.replaced.empty() && !left.pending.empty())
         lines.push_back(" That run was killed while it replaced its files: " +
-                        joined(left.replaced) + (left.replaced.size() == 1 ? " is" : " are") +
-                        " its own, " + joined(left.pending) +
-                        (left.pending.size() == 1 ? " is" : " are") + " an earlier run's");
+                        joined(left.replaced) + is_or_are(left.replaced) + " its own, " +
+                        joined(left.pending) + is_or_are(left.pending) + " an earlier run's");
     for (const std::string& line : lines) io.write_to({listing, terminal}, line);
 }
 
@@ -154,32 +153,6 @@ int scattering_table_count(const Structure& s) {
     return count;
 }
 
-// The newest copy that a run kept of the input `name` when its output replaced it
-// (name.kova-input, then .2, .3, ...: the highest number is the latest), "" when none stands
-// beside it.
-std::string newest_kept_copy(const Io& io, const std::string& name) {
-    const std::filesystem::path p = io.path(name);
-    const std::string base = p.filename().string();
-    long newest = 0;
-    std::string newest_suffix;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string suffix;
-        if (!is_tagged_name(it->path().filename().string(), base, FileTag::kept_input, &suffix))
-            continue;
-        long number = suffix.empty() ? 1 : 0;
-        if (suffix.size() > 1 && suffix.size() < 10 &&
-            suffix.find_first_not_of("0123456789", 1) == std::string::npos)
-            number = std::stol(suffix.substr(1));
-        if (number > newest) {
-            newest = number;
-            newest_suffix = suffix;
-        }
-    }
-    return newest == 0 ? "" : tagged_name(name, FileTag::kept_input, newest_suffix);
-}
-
 // A structure file whose reader stopped the run may be an output of an earlier run, which the
 // user took for the file it replaced (the SHELX cycle run twice reads kova's own atom list):
 // the listing and the terminal say where that file is kept.
@@ -188,7 +161,7 @@ void tell_replaced_inputs(Io& io, const Options& o) {
     if (o.input_format == InputFormat::xd) names.insert(names.begin(), trim(o.xd_master_file));
     for (const std::string& name : names) {
         if (name.empty()) continue;
-        const std::string kept = newest_kept_copy(io, name);
+        const std::string kept = newest_kept_input(io.dir(), name);
         if (!kept.empty())
             io.write_to({Files::listing, terminal},
                         " " + name + " was written by an earlier kova run; the file it "
@@ -342,8 +315,8 @@ void make_output_slots(Records& r) {
 
 // The inputs that the run's outputs replace, each kept beside its output under a name the
 // listing and the terminal give.
-void report_kept_inputs(Io& io, const RunFiles& files) {
-    for (const KeptInput& k : files.inputs_to_keep())
+void report_kept_inputs(Io& io, const std::vector<JournalEntry>& plan) {
+    for (const KeptInput& k : kept_inputs(io.dir(), plan))
         io.write_to({Files::listing, terminal},
                     " " + k.output + " was read by this run and is replaced by its output: the "
                     "file read is kept as " + k.kept_as);
@@ -355,9 +328,10 @@ void finish_run(Io& io, RunFiles& files, const Records& r, CpuClock& run_clock) 
     write_plot_trailer(io, r);
     files.close(Files::plot);
     write_run_summary(io, r);
-    report_kept_inputs(io, files);
+    const std::vector<JournalEntry> plan = files.plan_replacement();
+    report_kept_inputs(io, plan);
     write_run_time(io, run_clock.lap());
-    files.replace_outputs();  // closes every output file but the listing
+    files.replace_outputs(plan);  // closes every output file but the listing
     files.close_listing();
 }
 
@@ -444,7 +418,7 @@ void banner_only(Io& io, const std::vector<std::string>& args) {
 // that end the listing, then a fault's line on standard error and the listing.
 void report_end(Io& io, RunFiles& files, const RunEnd& end) {
     if (end.keeps_earlier_listing) files.discard_listing();
-    if (!end.refusal.empty()) write_error_lines(io, "Kova", end.refusal);
+    if (!end.refusal.empty()) write_error_lines(io, end.refusal_routine, end.refusal);
     if (io.is_open_out(Files::listing))
         for (const std::string& line : end.listing_lines) io.write(Files::listing, line);
     if (!end.fault_line.empty()) {

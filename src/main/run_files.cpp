@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <utility>
 
 #include "shared/errors.hpp"
@@ -104,11 +102,11 @@ std::optional<WhyProtected> why_protected(const fs::path& target) {
         why.reason = R::other_owner;
         why.owner = user_name(st.st_uid);
         why.user = user_name(::geteuid());
-    } else if (may_write || (st.st_mode & S_IWUSR) == 0) {
+    } else if ((st.st_mode & S_IWUSR) == 0) {
         why.reason = R::read_only_mode;
     } else {
         why.reason = R::not_writable;
-        why.system = err != 0 ? std::strerror(err) : "unknown error";
+        why.system = system_reason(err);
     }
     return why;
 }
@@ -118,13 +116,13 @@ std::optional<WhyProtected> why_protected(const fs::path& target) {
 void RunFiles::check_replaceable(const std::string& name) const {
     const fs::path target = resolve_links(io_.path(name));
     std::optional<WhyProtected> why = why_protected(target);
-    if (same_file(target, io_.path(std::string(lock_file_name)))) {
+    if (same_file(target, lock_file_path(io_.dir()))) {
         why = WhyProtected{};
         why->reason = WhyProtected::Reason::lock_file;
     }
     if (why) {
         const bool linked = target != io_.path(name);
-        throw ProtectedOutput(name, linked ? target.string() : name, std::move(*why));
+        throw ProtectedOutput(name, linked ? target.string() : name, *why);
     }
 }
 
@@ -172,13 +170,14 @@ void RunFiles::close(int ch) {
     open_.erase(it);
 }
 
-std::vector<KeptInput> RunFiles::inputs_to_keep() const {
+std::vector<JournalEntry> RunFiles::plan_replacement() const {
+    // in the order replace_outputs closes them: the open ones by channel after the closed ones
     std::vector<PendingFile> written = finished_;
     for (const auto& [ch, f] : open_) written.push_back(f);
-    return kova::inputs_to_keep(io_.dir(), written, io_.inputs_read());
+    return kova::plan_replacement(written, io_.inputs_read());
 }
 
-void RunFiles::replace_outputs() {
+void RunFiles::replace_outputs(const std::vector<JournalEntry>& plan) {
     io_.check_signal();
     while (!open_.empty()) close(open_.begin()->first);
     io_.flush_terminal();
@@ -189,13 +188,13 @@ void RunFiles::replace_outputs() {
             fault(f.name, "cannot replace the file (injected failure)");
     };
     if (failure_ && failure_->at == FailurePoint::kill)
-        steps.before_change = [step = failure_->step, done = std::make_shared<int>(0)] {
-            if (++*done == step) ::raise(SIGKILL);
+        steps.before_change = [step = failure_->step, done = 0]() mutable {
+            if (++done == step) ::raise(SIGKILL);
         };
-    replace_files(io_.dir(), finished_, io_.inputs_read(), steps);
+    replace_files(io_.dir(), finished_, plan, steps);
     finished_.clear();
     // A signal held back ends the run now, its files in place.
-    io_.check_signal_held_back();
+    io_.check_signal(true);
 }
 
 void RunFiles::drop_outputs() {

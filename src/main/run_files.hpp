@@ -81,14 +81,15 @@ public:
     // Writes out and closes an output; it then waits under its temporary name.
     void close(int ch);
 
-    // The inputs read by the run that its outputs written so far replace, each kept beside
-    // its output once the files are replaced.
-    std::vector<KeptInput> inputs_to_keep() const;
+    // A finished run: the plan of the replacement of every output written (see
+    // plan_replacement), worked out once for the report of the inputs kept and for
+    // replace_outputs.
+    std::vector<JournalEntry> plan_replacement() const;
     // A finished run: writes out the terminal, closes every output file but the listing and
-    // renames each over the file it replaces, all or none, signals held back until then. A
-    // file that cannot be written, closed or renamed is a RunFault; the files not yet
-    // renamed are then dropped.
-    void replace_outputs();
+    // renames each over the file it replaces as `plan` (plan_replacement, no output created
+    // since) says, all or none, signals held back until then. A file that cannot be written,
+    // closed or renamed is a RunFault; the files not yet renamed are then dropped.
+    void replace_outputs(const std::vector<JournalEntry>& plan);
     // A run that did not finish: closes every output file but the listing and removes what
     // was written under temporary names.
     void drop_outputs();

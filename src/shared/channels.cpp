@@ -61,18 +61,11 @@ bool Io::same_file(const std::string& a, const std::string& b) const {
     return kova::same_file(path(a), path(b));
 }
 
-void Io::check_signal() {
+void Io::check_signal(bool files_replaced) {
     if (signals_ != SignalState::watching) return;  // the run is ending already
     if (const int s = caught_signal(); s != 0) {
         signals_ = SignalState::interrupted;
-        throw RunInterrupted(s);
-    }
-}
-
-void Io::check_signal_held_back() {
-    if (const int s = caught_signal(); s != 0 && signals_ == SignalState::watching) {
-        signals_ = SignalState::interrupted;
-        throw RunInterrupted(s, true);
+        throw RunInterrupted(s, files_replaced);
     }
 }
 
@@ -93,12 +86,7 @@ void Io::open_file(OutFile& f) {
 
 void Io::write_out(OutFile& f) {
     if (!f.fp) open_file(f);  // a listing opened by its first text
-    auto failed = [&] {
-        const std::string why = system_reason();
-        if (!f.shown_temporary.empty())
-            fault(f.name, "cannot write its temporary file " + f.shown_temporary + ": " + why);
-        fault(f.name, "cannot write the file: " + why);
-    };
+    auto failed = [&] { write_failed(f.name, f.shown_temporary, system_reason()); };
     errno = 0;
     if (!f.buf.empty()) {
         const bool written = std::fwrite(f.buf.data(), 1, f.buf.size(), f.fp) == f.buf.size();
@@ -106,6 +94,13 @@ void Io::write_out(OutFile& f) {
         if (!written) failed();
     }
     if (std::fflush(f.fp) != 0) failed();
+}
+
+void Io::write_failed(const std::string& name, const std::string& shown_temporary,
+                      const std::string& why) {
+    if (!shown_temporary.empty())
+        fault(name, "cannot write its temporary file " + shown_temporary + ": " + why);
+    fault(name, "cannot write the file: " + why);
 }
 
 void Io::add_output(int ch, std::unique_ptr<OutFile> f) {
@@ -283,10 +278,7 @@ void Io::close_output(int ch) {
     f.fp = nullptr;
     const std::string name = f.name, shown = f.shown_temporary;
     outs_.erase(it);
-    if (!closed) {
-        if (!shown.empty()) fault(name, "cannot write its temporary file " + shown + ": " + why);
-        fault(name, "cannot write the file: " + why);
-    }
+    if (!closed) write_failed(name, shown, why);
 }
 
 void Io::abandon_output(int ch) { outs_.erase(ch); }

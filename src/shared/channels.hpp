@@ -133,7 +133,9 @@ public:
     const std::vector<FileId>& inputs_read() const { return inputs_; }
 
     // A RunInterrupted when a signal has arrived that has not yet ended the run.
-    void check_signal();
+    // `files_replaced`: the check after the finished run's files were replaced with the signals
+    // held back, whose RunInterrupted says that they are in place.
+    void check_signal(bool files_replaced = false);
     // The run is ending: a signal that arrives now no longer interrupts what is written.
     void stop_signal_checks() {
         if (signals_ == SignalState::watching) signals_ = SignalState::ending;
@@ -168,9 +170,6 @@ protected:
     void flush_terminal();
     // Closes every channel, writing out every output file, and writes out the terminal.
     void close_all();
-    // After the files are replaced with the signals held back: a signal that arrived then
-    // ends the run now, as a RunInterrupted that says the files are in place.
-    void check_signal_held_back();
 
 private:
     // The run notes the signals that end it while it goes, until one has ended it or the run
@@ -191,6 +190,11 @@ private:
     void check_terminal();
     void wait_for_input();
     void add_output(int ch, std::unique_ptr<OutFile> f);
+    // The RunFault of an output file `name` that could not be written, naming its temporary
+    // file as messages show it ("" when written under its own name) and the system's `why`.
+    [[noreturn]] static void write_failed(const std::string& name,
+                                          const std::string& shown_temporary,
+                                          const std::string& why);
 };
 
 }  // namespace kova

@@ -13,13 +13,18 @@ RunStop::RunStop(int status, std::vector<std::string> listing_lines) {
     this->listing_lines = std::move(listing_lines);
 }
 
+RunRefused::RunRefused(std::string routine, std::string message) {
+    keeps_earlier_listing = true;
+    refusal_routine = std::move(routine);
+    refusal = std::move(message);
+}
+
 RunFault::RunFault(const std::string& what) : std::runtime_error(what) {
     status = 2;
     fault_line = "kova: " + what;
 }
 
-RunInterrupted::RunInterrupted(int signal, bool files_replaced)
-    : signal(signal), files_replaced(files_replaced) {
+RunInterrupted::RunInterrupted(int signal, bool files_replaced) {
     status = 128 + signal;
     const std::string name = signal_name(signal) + " (signal " + std::to_string(signal) + ")";
     if (files_replaced)
@@ -62,13 +67,11 @@ std::string why_refused(const WhyProtected& why) {
 
 }  // namespace
 
-ProtectedOutput::ProtectedOutput(std::string name, std::string target, WhyProtected why)
-    : name(std::move(name)), target(std::move(target)), why(std::move(why)) {
-    keeps_earlier_listing = true;
-    const std::string file =
-        this->target == this->name ? this->name : this->name + " (a link to " + this->target + ")";
-    refusal = "Output file " + file + why_refused(this->why);
-}
+ProtectedOutput::ProtectedOutput(const std::string& name, const std::string& target,
+                                 const WhyProtected& why)
+    : RunRefused("Kova", "Output file " +
+                             (target == name ? name : name + " (a link to " + target + ")") +
+                             why_refused(why)) {}
 
 void fault(const std::string& file, int record, const std::string& what) {
     throw RunFault(file + ", record " + std::to_string(record) + ": " + what);

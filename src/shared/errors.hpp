@@ -20,15 +20,23 @@ struct RunEnd {
     // The run drops its listing before the listing's file is first opened, so that an earlier
     // listing stays as it was.
     bool keeps_earlier_listing = false;
-    // The message of the error lines written at the end (" ERROR *** Kova *** <refusal>"), on
-    // the terminal; "" when none.
-    std::string refusal;
+    // A refusal's error lines (" ERROR *** <routine> *** <message>"), written at the end on
+    // the terminal; "" for any other end.
+    std::string refusal_routine, refusal;
 };
 
 // `fatal_error` and the stops with a message of their own: the message is already written.
 // Status 1, so that a shell loop or a batch system over many structures sees the failed run.
 struct RunStop : RunEnd {
     explicit RunStop(int status = 1, std::vector<std::string> listing_lines = {});
+};
+
+// A refusal: the run stops before it has touched any file (a second run in the folder, an
+// input that is the listing, an output it may not replace, a journal that does not read), with
+// status 1. Its listing is never opened, so that an earlier listing stays as it was, and `run`
+// writes the error lines of `routine` with `message` on the terminal.
+struct RunRefused : RunEnd {
+    RunRefused(std::string routine, std::string message);
 };
 
 // A run-time error no routine guards against: one line "kova: <what>" on standard error and
@@ -42,8 +50,6 @@ struct RunFault : RunEnd, std::runtime_error {
 // replaced the earlier ones, which it did not interrupt.
 struct RunInterrupted : RunEnd {
     explicit RunInterrupted(int signal, bool files_replaced = false);
-    int signal = 0;
-    bool files_replaced = false;
 };
 
 // Why the run may not replace an earlier output file.
@@ -66,10 +72,8 @@ struct WhyProtected {
 // An earlier output file that the run may not replace: it replaces no such file and stops with
 // status 1 before it writes, its listing unopened. `name` is the run's name for it, `target`
 // the file itself (the same, or where a link of that name points).
-struct ProtectedOutput : RunEnd {
-    ProtectedOutput(std::string name, std::string target, WhyProtected why);
-    std::string name, target;
-    WhyProtected why;
+struct ProtectedOutput : RunRefused {
+    ProtectedOutput(const std::string& name, const std::string& target, const WhyProtected& why);
 };
 
 // Ends the run with the RunFault "file, record n: what".

@@ -44,15 +44,9 @@ bool names_the_listing(const Io& io, const std::string& name) {
 void refuse_the_listing_as_input(Io& io, const std::string& name,
                                  std::string_view what) {
     if (!names_the_listing(io, name)) return;
-    // The run's end drops the listing unopened, and with it its copy of the error lines: they
-    // reach the terminal only.
-    write_error_lines(io, "ReadInp",
-                      std::string(what) + " " + trim(name) +
-                          " is the listing this run writes: rename the file or give another "
-                          "name");
-    RunStop stop;
-    stop.keeps_earlier_listing = true;
-    throw stop;
+    throw RunRefused("ReadInp", std::string(what) + " " + trim(name) +
+                                    " is the listing this run writes: rename the file or give "
+                                    "another name");
 }
 
 }  // namespace kova

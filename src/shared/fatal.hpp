@@ -30,10 +30,10 @@ std::string word_after_the_name(std::string_view word_after, std::string_view ke
 // True when `name`, resolved against the working directory, is the run's listing.
 bool names_the_listing(const Io& io, const std::string& name);
 
-// Ends the run with status 1 when `name` (a structure or databank file of the instructions) is
-// the listing: reading it would read what the run writes, and replacing it would lose the
-// file. The error lines go to the terminal only and the listing's file is left as it was,
-// which holds as long as the listing has not been opened.
+// Ends the run with a RunRefused when `name` (a structure or databank file of the
+// instructions) is the listing: reading it would read what the run writes, and replacing it
+// would lose the file. The listing's file is left as it was, which holds as long as the
+// listing has not been opened.
 void refuse_the_listing_as_input(Io& io, const std::string& name,
                                  std::string_view what);
 

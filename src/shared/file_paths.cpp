@@ -1,9 +1,7 @@
 // Path probing through stat and the tagged names beside the outputs.
 #include "shared/file_paths.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -53,7 +51,7 @@ bool same_inode(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
-std::string system_reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+std::string system_reason(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
 
 EarlierFile probe_earlier_file(const fs::path& p) {
     EarlierFile e;
@@ -63,9 +61,6 @@ EarlierFile probe_earlier_file(const fs::path& p) {
     e.regular = S_ISREG(st.st_mode);
     e.mode = st.st_mode & 0777u;
     e.id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-    // Root may write any file, so the owner's write bit is what says "protected".
-    e.writable = !e.regular || ((st.st_mode & S_IWUSR) != 0 &&
-                                ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0);
     return e;
 }
 
@@ -103,6 +98,16 @@ std::string_view tag_text(FileTag tag) {
     return "";
 }
 
+// The number kept_input_name gave a kept input whose tagged name is followed by `suffix`: 1
+// without one, n for ".n"; 0 for any other suffix.
+long kept_input_number(const std::string& suffix) {
+    if (suffix.empty()) return 1;
+    if (suffix.size() > 1 && suffix.size() < 10 &&
+        suffix.find_first_not_of("0123456789", 1) == std::string::npos)
+        return std::stol(suffix.substr(1));
+    return 0;
+}
+
 }  // namespace
 
 std::string tagged_name(const std::string& base, FileTag tag, std::string_view suffix) {
@@ -117,6 +122,26 @@ std::string kept_input_name(const std::string& base, int n) {
     std::string suffix(".");
     suffix += std::to_string(n);
     return tagged_name(base, FileTag::kept_input, suffix);
+}
+
+std::string newest_kept_input(const fs::path& dir, const std::string& name) {
+    const fs::path target = resolve_links(path_in(dir, name));
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string base = target.filename().string();
+    long newest = 0;
+    std::string newest_suffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string suffix;
+        if (!is_tagged_name(it->path().filename().string(), base, FileTag::kept_input, &suffix))
+            continue;
+        if (const long number = kept_input_number(suffix); number > newest) {
+            newest = number;
+            newest_suffix = suffix;
+        }
+    }
+    if (newest == 0) return "";
+    return shown_tagged_name(dir, name, target, FileTag::kept_input, newest_suffix);
 }
 
 bool is_tagged_name(const std::string& entry, const std::string& base, FileTag tag,

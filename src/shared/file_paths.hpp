@@ -3,6 +3,7 @@
 // makes beside its outputs: temporaries, earlier files kept aside and kept inputs.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // True when both paths exist and are one inode (links followed).
 bool same_inode(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The system's reason for the last failed call, "unknown error" when it gave none.
-std::string system_reason();
+// The system's reason for a failed call, by default the last one: "unknown error" when it
+// gave none (`err` 0).
+std::string system_reason(int err = errno);
 
 // The identity of a file on its device.
 struct FileId {
@@ -37,7 +39,6 @@ struct FileId {
 struct EarlierFile {
     bool exists = false;
     bool regular = false;
-    bool writable = true;  // neither made read-only by its owner nor closed to this process
     unsigned mode = 0;     // permission bits
     FileId id;
 };
@@ -63,6 +64,11 @@ std::string tagged_name(const std::string& base, FileTag tag, std::string_view s
 // The n-th name (from 1) of an input kept beside `base`: "<base>.kova-input", then
 // "<base>.kova-input.2", "<base>.kova-input.3", ..., so that no copy replaces an earlier one.
 std::string kept_input_name(const std::string& base, int n);
+
+// The newest input kept beside the file that the run's file `name` stands for (its links
+// followed, as the copies are made there), as a message shows it: the highest number of
+// kept_input_name. "" when none stands there.
+std::string newest_kept_input(const std::filesystem::path& dir, const std::string& name);
 
 // True when the file name `entry` is the tagged name of `base`, alone or followed by a suffix
 // of its own (".", then anything); `suffix` receives what follows the tag.

@@ -23,13 +23,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view head_line = "kova replacement journal 1\n";
-constexpr std::size_t field_count = 10;  // "file" and the nine fields of an entry
+constexpr std::size_t field_count = 9;  // "file" and the eight fields of an entry
 
 // FNV-1a, 64 bits: enough to tell a torn or edited journal from a whole one.
 std::uint64_t check_sum(std::string_view text) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
     return h;
+}
+
+// The end line of a journal whose `count` entries, with the head, are `body`.
+std::string end_line_of(std::size_t count, std::string_view body) {
+    char end[64];
+    std::snprintf(end, sizeof end, "end %zu %016" PRIx64 "\n", count, check_sum(body));
+    return end;
 }
 
 std::string escaped(std::string_view s) {
@@ -106,10 +113,10 @@ bool read_entry(const fs::path& dir, std::string_view line, JournalEntry& e) {
     e.name = f[1];
     e.target = read_path(dir, f[2]);
     e.temporary = read_path(dir, f[3]);
-    e.kept = read_path(dir, f[6]);
-    e.input_copy = read_path(dir, f[8]);
-    return !e.name.empty() && read_id(f[4], e.new_id) && read_flag(f[5], e.had_earlier) &&
-           read_id(f[7], e.earlier_id) && read_flag(f[9], e.copy_there);
+    e.kept = read_path(dir, f[5]);
+    e.input_copy = read_path(dir, f[7]);
+    return !e.name.empty() && read_id(f[4], e.new_id) && read_id(f[6], e.earlier_id) &&
+           read_flag(f[8], e.copy_there);
 }
 
 // True when `p` is a name tagged with `tag` beside the target, in its folder.
@@ -125,7 +132,7 @@ bool names_own_files(const fs::path& dir, const JournalEntry& e,
     if (std::find(names.begin(), names.end(), e.name) == names.end()) return false;
     if (e.target != resolve_links(path_in(dir, e.name))) return false;
     return beside(e.temporary, e.target, FileTag::temporary) &&
-           (!e.had_earlier || beside(e.kept, e.target, FileTag::earlier)) &&
+           (!had_earlier(e) || beside(e.kept, e.target, FileTag::earlier)) &&
            (e.input_copy.empty() || beside(e.input_copy, e.target, FileTag::kept_input));
 }
 
@@ -145,6 +152,8 @@ void sync_folder(const fs::path& dir) {
 
 }  // namespace
 
+fs::path journal_path(const fs::path& dir) { return path_in(dir, std::string(journal_name)); }
+
 std::string journal_text(const fs::path& dir, const std::vector<JournalEntry>& entries) {
     std::string t(head_line);
     for (const JournalEntry& e : entries) {
@@ -152,7 +161,6 @@ std::string journal_text(const fs::path& dir, const std::vector<JournalEntry>& e
                                       stored_path(dir, e.target),
                                       stored_path(dir, e.temporary),
                                       id_text(e.new_id),
-                                      e.had_earlier ? "1" : "0",
                                       stored_path(dir, e.kept),
                                       id_text(e.earlier_id),
                                       stored_path(dir, e.input_copy),
@@ -164,9 +172,7 @@ std::string journal_text(const fs::path& dir, const std::vector<JournalEntry>& e
         }
         t += "\n";
     }
-    char end[64];
-    std::snprintf(end, sizeof end, "end %zu %016" PRIx64 "\n", entries.size(), check_sum(t));
-    return t + end;
+    return t + end_line_of(entries.size(), t);
 }
 
 JournalRead parse_journal(const fs::path& dir, std::string_view text,
@@ -187,10 +193,7 @@ JournalRead parse_journal(const fs::path& dir, std::string_view text,
         r.entries.push_back(std::move(e));
         rest.remove_prefix(nl + 1);
     }
-    char want[64];
-    std::snprintf(want, sizeof want, "end %zu %016" PRIx64 "\n", r.entries.size(),
-                  check_sum(body));
-    if (end_line != want) return unreadable("its end line does not match its text");
+    if (end_line != end_line_of(r.entries.size(), body)) return unreadable("its end line does not match its text");
     for (const JournalEntry& e : r.entries)
         if (!names_own_files(dir, e, names))
             return unreadable("it names files that are not kova's outputs here (" + e.name + ")");
@@ -199,7 +202,7 @@ JournalRead parse_journal(const fs::path& dir, std::string_view text,
 }
 
 JournalRead read_journal(const fs::path& dir, const std::vector<std::string>& names) {
-    const fs::path path = path_in(dir, std::string(journal_name));
+    const fs::path path = journal_path(dir);
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(path, ec);
     if (!fs::exists(st)) return {};
@@ -214,7 +217,7 @@ JournalRead read_journal(const fs::path& dir, const std::vector<std::string>& na
 void write_journal(const fs::path& dir, const std::vector<JournalEntry>& entries,
                    const std::function<void()>& before_change) {
     const std::string name(journal_name);
-    const fs::path path = path_in(dir, name);
+    const fs::path path = journal_path(dir);
     const TemporaryFile t = create_temporary(dir, name, path, new_file_mode());
     const std::string text = journal_text(dir, entries);
     errno = 0;
@@ -234,7 +237,7 @@ void write_journal(const fs::path& dir, const std::vector<JournalEntry>& entries
 }
 
 bool remove_journal(const fs::path& dir) {
-    const bool removed = ::unlink(path_in(dir, std::string(journal_name)).c_str()) == 0;
+    const bool removed = ::unlink(journal_path(dir).c_str()) == 0;
     sync_folder(dir);
     return removed;
 }

@@ -16,18 +16,28 @@ namespace kova {
 
 inline constexpr std::string_view journal_name = "kova.journal";
 
+// The journal of the working directory `dir`.
+std::filesystem::path journal_path(const std::filesystem::path& dir);
+
 // One output of the replacement and what stands at its name before the first rename.
 struct JournalEntry {
     std::string name;                  // the output's name, as messages give it
     std::filesystem::path target;      // the file it replaces (where its link points)
     std::filesystem::path temporary;   // its new text, complete
     FileId new_id;                     // the temporary's file, which becomes the target
-    bool had_earlier = false;          // an earlier regular file stands at the target
-    std::filesystem::path kept;        // the earlier file's second name until all are in place
+    std::filesystem::path kept;        // the earlier file's second name until all are in place;
+                                       // empty when no earlier regular file stands at the target
     FileId earlier_id;
     std::filesystem::path input_copy;  // where the earlier file is kept as an input; empty if not
     bool copy_there = false;           // an identical copy stands there: the earlier file goes
 };
+
+// An earlier regular file stands at the entry's target.
+inline bool had_earlier(const JournalEntry& e) { return !e.kept.empty(); }
+
+// The earlier file is moved to a copy of its own, as an input of the run (not when an
+// identical copy stands there already).
+inline bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
 
 // The journal's text. Paths inside `dir` are written relative to it, so that a folder moved
 // after a kill still finds its files.

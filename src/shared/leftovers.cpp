@@ -62,9 +62,6 @@ void clear_entry(const fs::path& dir, const fs::path& entry, const Output& out, 
         found.removed.push_back(shown_tagged_name(dir, out.name, out.target, tag, suffix));
 }
 
-// An earlier file that the replacement moves to a copy of its own, as an input of the run.
-bool keeps_input(const JournalEntry& e) { return !e.input_copy.empty() && !e.copy_there; }
-
 enum class Stage { pending, replaced, broken };
 
 // Where an output's replacement stood when the run was killed: its new text still under its
@@ -101,7 +98,7 @@ bool complete(const fs::path& dir, const std::vector<JournalEntry>& entries, Lef
     }
     for (const JournalEntry& e : entries) {
         found.in_place.push_back(e.name);
-        const bool kept_there = e.had_earlier && regular_file_id(e.kept) == e.earlier_id;
+        const bool kept_there = had_earlier(e) && regular_file_id(e.kept) == e.earlier_id;
         if (kept_there && !e.input_copy.empty()) keep_as_input(dir, e, found);
         else if (kept_there) ::unlink(e.kept.c_str());
         else if (!e.input_copy.empty() && regular_file_id(e.input_copy))
@@ -128,7 +125,7 @@ void undo(const std::vector<JournalEntry>& entries, Leftovers& found) {
     found.kept_inputs.clear();
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         ::unlink(e->temporary.c_str());
-        if (e->had_earlier) {
+        if (had_earlier(*e)) {
             if (put_back_earlier(*e)) found.back.insert(found.back.begin(), e->name);
         } else if (regular_file_id(e->target) == e->new_id && ::unlink(e->target.c_str()) == 0) {
             found.new_removed.insert(found.new_removed.begin(), e->name);
@@ -136,28 +133,10 @@ void undo(const std::vector<JournalEntry>& entries, Leftovers& found) {
     }
 }
 
-// The journal of a killed run, acted on and removed; one that does not read stops the run
-// before anything is touched, as its files cannot be told apart safely.
-void recover_journalled_replacement(const fs::path& dir, const std::vector<std::string>& names,
-                                    Leftovers& found) {
-    const JournalRead j = read_journal(dir, names);
-    if (j.state == JournalRead::State::absent) return;
-    if (j.state == JournalRead::State::unreadable) {
-        RunStop stop;
-        stop.keeps_earlier_listing = true;
-        stop.refusal = "The journal " + std::string(journal_name) + " does not read (" +
-                       j.reason + "): a kova run killed while it replaced its files may have "
-                       "left a mix of its files and earlier ones; this run stops and touches no "
-                       "file: check the outputs and the files tagged .kova-tmp or .kova-old "
-                       "beside them, then remove " + std::string(journal_name);
-        throw stop;
-    }
-    found.recovery = recover_replacement(dir, j.entries, found);
-    remove_journal(dir);
-}
-
-}  // namespace
-
+// The replacement recorded in `entries`, every new text written before its first rename, is
+// completed when every new text is still under its temporary name or already in place;
+// otherwise (or when a step fails) it is undone: every earlier file back, the new ones gone.
+// The journal itself is left to the caller.
 Recovery recover_replacement(const fs::path& dir, const std::vector<JournalEntry>& entries,
                              Leftovers& found) {
     const bool whole = std::none_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
@@ -168,6 +147,26 @@ Recovery recover_replacement(const fs::path& dir, const std::vector<JournalEntry
     return Recovery::undone;
 }
 
+// The journal of a killed run, acted on and removed; one that does not read stops the run
+// before anything is touched, as its files cannot be told apart safely.
+void recover_journalled_replacement(const fs::path& dir, const std::vector<std::string>& names,
+                                    Leftovers& found) {
+    const JournalRead j = read_journal(dir, names);
+    if (j.state == JournalRead::State::absent) return;
+    if (j.state == JournalRead::State::unreadable) {
+        throw RunRefused("Kova", "The journal " + std::string(journal_name) + " does not read (" +
+                                     j.reason + "): a kova run killed while it replaced its "
+                                     "files may have left a mix of its files and earlier ones; "
+                                     "this run stops and touches no file: check the outputs "
+                                     "and the files tagged .kova-tmp or .kova-old beside them, "
+                                     "then remove " + std::string(journal_name));
+    }
+    found.recovery = recover_replacement(dir, j.entries, found);
+    remove_journal(dir);
+}
+
+}  // namespace
+
 Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& names) {
     Leftovers found;
     recover_journalled_replacement(dir, names, found);
@@ -176,7 +175,7 @@ Leftovers clear_leftovers(const fs::path& dir, const std::vector<std::string>& n
         const fs::path target = resolve_links(path_in(dir, name));
         by_folder[target.parent_path()].push_back({name, target, target.filename().string()});
     }
-    const fs::path journal = path_in(dir, std::string(journal_name));
+    const fs::path journal = journal_path(dir);
     by_folder[journal.parent_path()].push_back(
         {std::string(journal_name), journal, std::string(journal_name), true});
     for (const auto& [folder, outputs] : by_folder) {

@@ -33,14 +33,7 @@ struct Leftovers {
 // aside; a link planted under such a name is removed, not followed), puts back an earlier file
 // whose target is gone and says which outputs it had replaced. Only for a run that holds the
 // directory's lock, before it creates any file. A journal that does not read stops the run
-// before any file is touched (a RunStop that refuses).
+// before any file is touched (a RunRefused).
 Leftovers clear_leftovers(const std::filesystem::path& dir, const std::vector<std::string>& names);
-
-// The replacement recorded in `entries`, every new text written before its first rename, is
-// completed when every new text is still under its temporary name or already in place;
-// otherwise (or when a step fails) it is undone: every earlier file back, the new ones gone.
-// The journal itself is left to the caller.
-Recovery recover_replacement(const std::filesystem::path& dir,
-                             const std::vector<JournalEntry>& entries, Leftovers& found);
 
 }  // namespace kova

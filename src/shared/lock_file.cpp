@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 namespace kova {
 
@@ -17,15 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason_of(int err) { return err != 0 ? std::strerror(err) : "unknown error"; }
+FileId id_of(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
 
-// The identity of the file at `p` (links followed); false when there is none.
-bool identity(const fs::path& p, unsigned long long& device, unsigned long long& inode) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return false;
-    device = static_cast<unsigned long long>(st.st_dev);
-    inode = static_cast<unsigned long long>(st.st_ino);
-    return true;
+// True while the file at `p` (links followed) is the file `id`.
+bool still_the_file(const fs::path& p, const FileId& id) {
+    const EarlierFile now = probe_earlier_file(p);
+    return now.exists && now.id == id;
 }
 
 // One look: the file read whole (a lock line is short, so 256 bytes are plenty), with its
@@ -34,7 +32,7 @@ struct LockText {
     int error = 0;  // 0, or why it could not be read (ENOENT: there is none)
     bool regular = true;
     std::string text;
-    unsigned long long device = 0, inode = 0;
+    FileId id;
 };
 
 LockText read_lock_text(const fs::path& p) {
@@ -48,8 +46,7 @@ LockText read_lock_text(const fs::path& p) {
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
         t.regular = S_ISREG(st.st_mode);
-        t.device = static_cast<unsigned long long>(st.st_dev);
-        t.inode = static_cast<unsigned long long>(st.st_ino);
+        t.id = id_of(st);
     }
     char buf[256];
     ssize_t n = 0;
@@ -63,6 +60,12 @@ LockText read_lock_text(const fs::path& p) {
     return t;
 }
 
+// True unless the process `pid` of this machine is known to have ended.
+bool process_runs(long pid) {
+    // EPERM: it runs, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 std::string first_line(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     if (line.size() > 60) line = line.substr(0, 60) + "...";
@@ -70,6 +73,10 @@ std::string first_line(const std::string& text) {
 }
 
 }  // namespace
+
+fs::path lock_file_path(const fs::path& dir) {
+    return path_in(dir, std::string(lock_file_name));
+}
 
 std::optional<LockOwner> read_lock_line(std::string_view text) {
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -90,13 +97,8 @@ std::string this_host() {
     return name;
 }
 
-bool process_runs(long pid) {
-    // EPERM: it runs, under another user.
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
 FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
-    const fs::path p = (dir.empty() ? fs::path(".") : dir) / lock_file_name;
+    const fs::path p = lock_file_path(dir);
     FoundLockFile found;
     // A few tries: a run may make or remove its lock while this one looks.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -105,7 +107,7 @@ FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
         if (t.error == ENOENT) return found;
         if (t.error != 0) {
             found.state = FoundLockFile::State::unreadable;
-            found.detail = reason_of(t.error);
+            found.detail = system_reason(t.error);
             return found;
         }
         const std::optional<LockOwner> owner = t.regular ? read_lock_line(t.text) : std::nullopt;
@@ -119,11 +121,10 @@ FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
         const bool stale =
             owner->host == host && (owner->pid == ::getpid() || !process_runs(owner->pid));
         if (!stale) return found;
-        unsigned long long device = 0, inode = 0;
-        if (!identity(p, device, inode) || device != t.device || inode != t.inode) continue;
+        if (!still_the_file(p, t.id)) continue;
         if (::unlink(p.c_str()) != 0 && errno != ENOENT) {
             found.state = FoundLockFile::State::stale_kept;
-            found.detail = reason_of(errno);
+            found.detail = system_reason();
             return found;
         }
         found.state = FoundLockFile::State::stale;
@@ -133,11 +134,11 @@ FoundLockFile look_at_lock_file(const fs::path& dir, const std::string& host) {
 }
 
 LockFile::LockFile(const fs::path& dir, const std::string& host)
-    : path_((dir.empty() ? fs::path(".") : dir) / lock_file_name) {
+    : path_(lock_file_path(dir)) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         existed_ = errno == EEXIST;
-        reason_ = reason_of(errno);
+        reason_ = system_reason();
         return;
     }
     const std::string line = host + " " + std::to_string(::getpid()) + "\n";
@@ -147,20 +148,17 @@ LockFile::LockFile(const fs::path& dir, const std::string& host)
     written = written && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0) written = false;
     if (!written) {
-        reason_ = reason_of(errno == 0 ? ENOSPC : errno);
+        reason_ = system_reason(errno == 0 ? ENOSPC : errno);
         ::unlink(path_.c_str());
         return;
     }
-    device_ = static_cast<unsigned long long>(st.st_dev);
-    inode_ = static_cast<unsigned long long>(st.st_ino);
+    id_ = id_of(st);
     made_ = true;
 }
 
 LockFile::~LockFile() {
     if (!made_) return;
-    unsigned long long device = 0, inode = 0;
-    if (identity(path_, device, inode) && device == device_ && inode == inode_)
-        ::unlink(path_.c_str());
+    if (still_the_file(path_, id_)) ::unlink(path_.c_str());
 }
 
 }  // namespace kova

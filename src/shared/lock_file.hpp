@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "shared/file_paths.hpp"
+
 namespace kova {
 
 inline constexpr std::string_view lock_file_name = "kova.lock";
+
+// kova.lock of the working directory `dir`.
+std::filesystem::path lock_file_path(const std::filesystem::path& dir);
 
 // The run a kova.lock names.
 struct LockOwner {
@@ -23,9 +28,6 @@ std::optional<LockOwner> read_lock_line(std::string_view text);
 
 // This machine's name, as kova.lock gives it ("localhost" when the system gives none).
 std::string this_host();
-
-// True unless the process `pid` of this machine is known to have ended.
-bool process_runs(long pid);
 
 // What stands at kova.lock as a run looks at it.
 struct FoundLockFile {
@@ -67,7 +69,7 @@ private:
     std::filesystem::path path_;
     bool made_ = false, existed_ = false;
     std::string reason_;
-    unsigned long long device_ = 0, inode_ = 0;
+    FileId id_;
 };
 
 }  // namespace kova

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <tuple>
 
 #include "shared/errors.hpp"
@@ -29,7 +30,7 @@ void replace_one(const fs::path& dir, const PendingFile& f, const JournalEntry& 
                  const ReplaceSteps& steps) {
     if (steps.before) steps.before(f);
     bool moved_aside = false;
-    if (plan.had_earlier) {
+    if (had_earlier(plan)) {
         before_change(steps);
         if (steps.link(f.target.c_str(), plan.kept.c_str()) != 0) {
             // a file system without links: the earlier file is moved aside
@@ -47,7 +48,7 @@ void replace_one(const fs::path& dir, const PendingFile& f, const JournalEntry& 
     if (steps.rename(f.temporary.c_str(), f.target.c_str()) != 0) {
         const std::string why = system_reason();
         if (moved_aside) ::rename(plan.kept.c_str(), f.target.c_str());
-        else if (plan.had_earlier) ::unlink(plan.kept.c_str());
+        else if (had_earlier(plan)) ::unlink(plan.kept.c_str());
         fault(f.name, "cannot replace the file by " +
                           shown_tagged_name(dir, f.name, f.target, FileTag::temporary, f.suffix) +
                           ": " + why);
@@ -60,7 +61,7 @@ bool put_back(const std::vector<JournalEntry>& plan, std::size_t replaced) {
     bool all = true;
     for (std::size_t i = replaced; i-- > 0;) {
         const JournalEntry& e = plan[i];
-        if (e.had_earlier) all = ::rename(e.kept.c_str(), e.target.c_str()) == 0 && all;
+        if (had_earlier(e)) all = ::rename(e.kept.c_str(), e.target.c_str()) == 0 && all;
         else all = ::unlink(e.target.c_str()) == 0 && all;
     }
     return all;
@@ -69,12 +70,10 @@ bool put_back(const std::vector<JournalEntry>& plan, std::size_t replaced) {
 // Every file in place: each earlier file goes, or is kept as the input it was.
 void dispose_of_earlier_files(const std::vector<JournalEntry>& plan, const ReplaceSteps& steps) {
     for (const JournalEntry& e : plan) {
-        if (!e.had_earlier) continue;
+        if (!had_earlier(e)) continue;
         before_change(steps);
-        if (!e.input_copy.empty() && !e.copy_there)
-            ::rename(e.kept.c_str(), e.input_copy.c_str());
-        else
-            ::unlink(e.kept.c_str());
+        if (keeps_input(e)) ::rename(e.kept.c_str(), e.input_copy.c_str());
+        else ::unlink(e.kept.c_str());
     }
 }
 
@@ -99,8 +98,7 @@ std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files
         e.temporary = f.temporary;
         e.new_id = regular_file_id(f.temporary).value_or(FileId{});
         const EarlierFile earlier = probe_earlier_file(f.target);
-        e.had_earlier = earlier.exists && earlier.regular;
-        if (e.had_earlier) {
+        if (earlier.exists && earlier.regular) {
             e.kept = tagged_name(f.target.string(), FileTag::earlier, f.suffix);
             e.earlier_id = earlier.id;
             if (std::find(inputs.begin(), inputs.end(), earlier.id) != inputs.end())
@@ -112,10 +110,11 @@ std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files
 }
 
 void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
-                   const std::vector<FileId>& inputs, const ReplaceSteps& steps) {
+                   const std::vector<JournalEntry>& plan, const ReplaceSteps& steps) {
+    if (plan.size() != files.size())
+        throw std::logic_error("replace_files: the plan is not of the files replaced");
     if (files.empty()) return;
     const SignalsHeld held;
-    const std::vector<JournalEntry> plan = plan_replacement(files, inputs);
     write_journal(dir, plan, steps.before_change);
     std::size_t replaced = 0;
     try {
@@ -131,10 +130,9 @@ void replace_files(const fs::path& dir, const std::vector<PendingFile>& files,
     remove_journal(dir);
 }
 
-std::vector<KeptInput> inputs_to_keep(const fs::path& dir, const std::vector<PendingFile>& files,
-                                      const std::vector<FileId>& inputs) {
+std::vector<KeptInput> kept_inputs(const fs::path& dir, const std::vector<JournalEntry>& plan) {
     std::vector<KeptInput> v;
-    for (const JournalEntry& e : plan_replacement(files, inputs))
+    for (const JournalEntry& e : plan)
         if (!e.input_copy.empty()) v.push_back({e.name, shown_input_copy(dir, e)});
     return v;
 }

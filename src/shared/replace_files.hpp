@@ -47,7 +47,10 @@ struct KeptInput {
 // What the replacement will do with each file, as its journal records it: whether an earlier
 // file stands at the target, and where an earlier file that was one of the run's `inputs` is
 // kept: the first of `<target>.kova-input`, `.kova-input.2`, ... that is free or already holds
-// the same bytes (then no second copy is made).
+// the same bytes (then no second copy is made). Worked out once, when the run has finished,
+// for the report of the kept inputs and for replace_files: it probes every target and reads
+// whole files. A temporary keeps its identity when it is closed, so the files may still be
+// open.
 std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files,
                                            const std::vector<FileId>& inputs);
 
@@ -56,19 +59,19 @@ std::vector<JournalEntry> plan_replacement(const std::vector<PendingFile>& files
 std::pair<std::filesystem::path, bool> input_copy_for(const std::filesystem::path& target,
                                                       const std::filesystem::path& read);
 
-// Records the plan in the journal, then renames each file over its target, in order, with the
-// run's signals held back. An earlier file stays under a second name (linked, or moved aside
-// where no link can be made) until every new file is in place, so that a failure halfway puts
-// every earlier file back: the files are replaced all together or not at all. A failure is a
-// RunFault; the temporaries not yet renamed are then left for the caller to drop. Once all are
-// in place, an earlier file that was one of the run's `inputs` is kept as an input, the others
-// removed, and the journal last. A run killed on the way leaves the journal to the next run.
+// Records the `plan` (plan_replacement of `files`, entry for entry) in the journal, then
+// renames each file over its target, in order, with the run's signals held back. An earlier
+// file stays under a second name (linked, or moved aside where no link can be made) until
+// every new file is in place, so that a failure halfway puts every earlier file back: the
+// files are replaced all together or not at all. A failure is a RunFault; the temporaries not
+// yet renamed are then left for the caller to drop. Once all are in place, an earlier file
+// that was one of the run's inputs is kept as an input, the others removed, and the journal
+// last. A run killed on the way leaves the journal to the next run.
 void replace_files(const std::filesystem::path& dir, const std::vector<PendingFile>& files,
-                   const std::vector<FileId>& inputs, const ReplaceSteps& steps = {});
+                   const std::vector<JournalEntry>& plan, const ReplaceSteps& steps = {});
 
-// The files that replace_files would keep as inputs, as the listing names them.
-std::vector<KeptInput> inputs_to_keep(const std::filesystem::path& dir,
-                                      const std::vector<PendingFile>& files,
-                                      const std::vector<FileId>& inputs);
+// The files that the `plan` keeps as inputs, as the listing names them.
+std::vector<KeptInput> kept_inputs(const std::filesystem::path& dir,
+                                   const std::vector<JournalEntry>& plan);
 
 }  // namespace kova

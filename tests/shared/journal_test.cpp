@@ -19,10 +19,10 @@ struct Journalled {
     std::vector<JournalEntry> entries;
     Journalled() {
         fs::create_symlink(elsewhere / "y.ang", dir / names[1]);
-        JournalEntry x{"x.ang", dir / "x.ang", dir / "x.ang.kova-tmp.Ab12Cd", {1, 2}, true,
+        JournalEntry x{"x.ang", dir / "x.ang", dir / "x.ang.kova-tmp.Ab12Cd", {1, 2},
                        dir / "x.ang.kova-old.Ab12Cd", {1, 3}, dir / "x.ang.kova-input.2", false};
         JournalEntry y{names[1], elsewhere / "y.ang", elsewhere / "y.ang.kova-tmp.Ef34Gh",
-                       {5, 6}, false, {}, {}, {}, false};
+                       {5, 6}, {}, {}, {}, false};
         entries = {x, y};
     }
 };
@@ -32,7 +32,6 @@ void expect_same(const JournalEntry& got, const JournalEntry& want) {
     EXPECT_EQ(got.target, want.target);
     EXPECT_EQ(got.temporary, want.temporary);
     EXPECT_EQ(got.new_id, want.new_id);
-    EXPECT_EQ(got.had_earlier, want.had_earlier);
     EXPECT_EQ(got.kept, want.kept);
     EXPECT_EQ(got.earlier_id, want.earlier_id);
     EXPECT_EQ(got.input_copy, want.input_copy);
@@ -47,7 +46,7 @@ TEST(Journal, WrittenAndReadBack) {
     const std::vector<std::string> lines = test::lines_of(text);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "kova replacement journal 1");
-    EXPECT_EQ(lines[1], "file\tx.ang\tx.ang\tx.ang.kova-tmp.Ab12Cd\t1:2\t1\tx.ang.kova-old.Ab12Cd"
+    EXPECT_EQ(lines[1], "file\tx.ang\tx.ang\tx.ang.kova-tmp.Ab12Cd\t1:2\tx.ang.kova-old.Ab12Cd"
                         "\t1:3\tx.ang.kova-input.2\t0");
     EXPECT_EQ(lines[2].substr(0, 19), "file\ty name\\t.ang\t/");
     EXPECT_EQ(lines[3].substr(0, 6), "end 2 ");

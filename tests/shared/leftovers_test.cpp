@@ -135,7 +135,8 @@ struct KilledRun {
             if (++n == k) throw Killed{};
         };
         try {
-            replace_files(dir.path(), files, {probe_earlier_file(dir / "c").id}, steps);
+            replace_files(dir.path(), files,
+                          plan_replacement(files, {probe_earlier_file(dir / "c").id}), steps);
         } catch (const Killed&) {
         }
     }
@@ -206,8 +207,9 @@ TEST(ClearLeftovers, AJournalThatDoesNotReadStopsTheRun) {
     try {
         clear_leftovers(run.dir.path(), {"a", "b", "c"});
         ADD_FAILURE() << "the run goes on";
-    } catch (const RunStop& stop) {
+    } catch (const RunRefused& stop) {
         EXPECT_TRUE(stop.keeps_earlier_listing);
+        EXPECT_EQ(stop.refusal_routine, "Kova");
         EXPECT_EQ(stop.refusal,
                   "The journal kova.journal does not read (it ends early): a kova run killed "
                   "while it replaced its files may have left a mix of its files and earlier "

@@ -23,6 +23,7 @@ struct Outputs {
     Outputs() {
         inputs.push_back(probe_earlier_file(dir / "c").id);
     }
+    std::vector<JournalEntry> plan() const { return plan_replacement(files, inputs); }
     std::set<std::string> entries() const {
         std::set<std::string> s;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -50,12 +51,13 @@ struct CountedStep {
 
 TEST(ReplaceFiles, EveryFileInPlaceAndTheInputKept) {
     Outputs o;
-    const std::vector<KeptInput> kept = inputs_to_keep(o.dir.path(), o.files, o.inputs);
+    const std::vector<JournalEntry> plan = o.plan();
+    const std::vector<KeptInput> kept = kept_inputs(o.dir.path(), plan);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].output, "c");
     EXPECT_EQ(kept[0].kept_as, "c.kova-input");
 
-    replace_files(o.dir.path(), o.files, o.inputs);
+    replace_files(o.dir.path(), o.files, plan);
     EXPECT_EQ(o.entries(), (std::set<std::string>{"a", "b", "c", "c.kova-input"}));
     EXPECT_EQ(o.dir.read("a"), "new a\n");
     EXPECT_EQ(o.dir.read("b"), "new b\n");
@@ -94,7 +96,7 @@ TEST(ReplaceFiles, AFailureAtEveryRenamePutsEveryEarlierFileBack) {
             if (!mode.links)
                 steps.link = [](const char*, const char*) { errno = EPERM; return -1; };
             try {
-                replace_files(o.dir.path(), o.files, o.inputs, steps);
+                replace_files(o.dir.path(), o.files, o.plan(), steps);
                 ADD_FAILURE() << "no fault";
             } catch (const RunFault& f) {
                 EXPECT_EQ(std::string(f.what()), mode.faults[k]);
@@ -116,7 +118,7 @@ TEST(ReplaceFiles, WithoutLinksTheEarlierFilesAreMovedAside) {
     ReplaceSteps steps;
     steps.rename = rename.step();
     steps.link = [](const char*, const char*) { errno = EPERM; return -1; };
-    replace_files(o.dir.path(), o.files, o.inputs, steps);
+    replace_files(o.dir.path(), o.files, o.plan(), steps);
     EXPECT_EQ(rename.calls, 5);
     EXPECT_EQ(o.entries(), (std::set<std::string>{"a", "b", "c", "c.kova-input"}));
     EXPECT_EQ(o.dir.read("a"), "new a\n");
@@ -145,10 +147,11 @@ TEST(ReplaceFiles, AKeptInputTakesTheFirstFreeOrIdenticalCopy) {
             o.dir.write(name, text);
             want.insert(name);
         }
-        const std::vector<KeptInput> kept = inputs_to_keep(o.dir.path(), o.files, o.inputs);
+        const std::vector<JournalEntry> plan = o.plan();
+        const std::vector<KeptInput> kept = kept_inputs(o.dir.path(), plan);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].kept_as, c.kept_as);
-        replace_files(o.dir.path(), o.files, o.inputs);
+        replace_files(o.dir.path(), o.files, plan);
         EXPECT_EQ(o.entries(), want);
         EXPECT_EQ(o.dir.read(c.kept_as), read);
         for (const auto& [name, text] : c.copies) EXPECT_EQ(o.dir.read(name), text) << name;
