@@ -4,6 +4,7 @@
 #include "shared/journal.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +225,15 @@ void write_journal(const fs::path& dir, const std::vector<JournalEntry>& entries
     bool ok = std::fwrite(text.data(), 1, text.size(), t.fp) == text.size() &&
               std::fflush(t.fp) == 0 && ::fsync(::fileno(t.fp)) == 0;
     ok = std::fclose(t.fp) == 0 && ok;
+    // A journal already there is a killed run's that this run could not clear (it holds no lock
+    // on the folder): renaming over it would lose the only record of that run's replacement.
+    struct stat there {};
+    if (ok && ::lstat(path.c_str(), &there) == 0) {
+        ::unlink(t.path.c_str());
+        fault(name, "the journal of a killed kova run stands in the folder and this run, which "
+                    "holds no lock on it, may not clear it: the earlier files are kept; check "
+                    "the outputs, then remove " + name);
+    }
     if (ok) {
         if (before_change) before_change();
         ok = ::rename(t.path.c_str(), path.c_str()) == 0;

@@ -60,7 +60,8 @@ JournalRead parse_journal(const std::filesystem::path& dir, std::string_view tex
 JournalRead read_journal(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 // Writes the journal under a temporary name, syncs it and renames it into place (the folder
-// synced too). `before_change` is called before the rename. A failure is a RunFault.
+// synced too). `before_change` is called before the rename. A failure is a RunFault, and so is
+// a journal already in place (a killed run's, left to a run that holds no lock): it is kept.
 void write_journal(const std::filesystem::path& dir, const std::vector<JournalEntry>& entries,
                    const std::function<void()>& before_change = {});
 

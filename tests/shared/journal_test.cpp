@@ -2,8 +2,11 @@
 // every torn, edited or foreign text refused with its reason.
 #include "shared/journal.hpp"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "shared/errors.hpp"
 #include "support.hpp"
 
 namespace kova {
@@ -57,6 +60,26 @@ TEST(Journal, WrittenAndReadBack) {
     expect_same(r.entries[1], j.entries[1]);
     EXPECT_TRUE(remove_journal(j.dir.path()));
     EXPECT_EQ(read_journal(j.dir.path(), j.names).state, JournalRead::State::absent);
+}
+
+// A journal left by a killed run that this run could not clear (it held no lock) is never
+// written over: the run faults before any file is replaced, and the old journal stays.
+TEST(Journal, AJournalAlreadyThereIsKept) {
+    Journalled j;
+    j.dir.write("kova.journal", "a killed run's journal\n");
+    try {
+        write_journal(j.dir.path(), j.entries);
+        FAIL() << "no fault";
+    } catch (const RunFault& f) {
+        EXPECT_EQ(std::string(f.what()),
+                  "kova.journal: the journal of a killed kova run stands in the folder and this "
+                  "run, which holds no lock on it, may not clear it: the earlier files are kept; "
+                  "check the outputs, then remove kova.journal");
+    }
+    EXPECT_EQ(j.dir.read("kova.journal"), "a killed run's journal\n");
+    for (const auto& e : fs::directory_iterator(j.dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("kova.journal.kova-tmp"), std::string::npos)
+            << e.path();
 }
 
 // A journal cut at any byte does not read: its end line is missing or does not match.
