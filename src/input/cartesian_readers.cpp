@@ -1,9 +1,10 @@
 // Readers of molecules given by Cartesian coordinates only: the atom table of an AIM2TAB
-// listing (bohr, fixed columns) and the ATOM lines of a PLATON file (Å, free format); and the
-// type list and atom table that every structure reader writes into the listing.
+// listing (bohr, fixed columns) and the ATOM lines of a PLATON file (Å, free format); the atom
+// types the readers without an SFAC card collect; the type list and atom table of the listing.
 #include "input/cartesian_readers.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "input/cell.hpp"
 #include "input/open_input.hpp"
@@ -19,25 +20,11 @@ namespace {
 
 constexpr float bohr = 0.52917725f;  // Å
 
-// The atom-type rule shared by both readers: the first atom restarts the list.
-void add_type(Structure& t, int i) {
-    int z = t.atomic_number[i];
-    if (i == 1) {
-        t.type_count = 1;
-        t.type_atomic_number[1] = z;
-        return;
-    }
-    for (int k = 1; k <= t.type_count; ++k)
-        if (t.type_atomic_number[k] == z) return;
-    t.type_atomic_number[++t.type_count] = z;
-}
-
 // What both readers set for a Cartesian atom besides label and coordinates.
 void finish_atom(Structure& structure, int i) {
     structure.occupancy[i] = 1.0f;
     structure.atomic_number[i] = atomic_number(structure.label[i]);
     structure.multipole_level[i] = structure.atomic_number[i] == 1 ? 2 : 4;
-    add_type(structure, i);
 }
 
 // A field or record as the messages give it: quoted, without the blanks around it.
@@ -107,6 +94,8 @@ Structure read_aim2tab(Io& io, const std::string& file_name, const Options& opti
             for (int i = 1; i <= structure.atom_count; ++i)
                 read_aim2tab_row(f, i, options, structure);
             rows = structure.atom_count;
+            // An empty table leaves the types of the table before it.
+            if (rows > 0) collect_atom_types(structure);
         }
     }
     // Atoms that a count promises but no table gave would stand as unnamed atoms at the
@@ -166,6 +155,7 @@ Structure read_platon(Io& io, const std::string& file_name, const Options& optio
         finish_atom(structure, n);
     }
     structure.atom_count = n;
+    collect_atom_types(structure);
     io.close(Files::cartesian_input);
 
     list_atom_types(io, structure, elements);
@@ -175,6 +165,19 @@ Structure read_platon(Io& io, const std::string& file_name, const Options& optio
     }
     list_atoms(io, structure);
     return structure;
+}
+
+void collect_atom_types(Structure& t) {
+    t.type_count = 0;
+    std::vector<bool> seen;
+    for (int i = 1; i <= t.atom_count; ++i) {
+        int z = t.atomic_number[i];
+        if (z < 0) z = 0;
+        if (static_cast<int>(seen.size()) <= z) seen.resize(static_cast<std::size_t>(z) + 1, false);
+        if (seen[static_cast<std::size_t>(z)]) continue;
+        seen[static_cast<std::size_t>(z)] = true;
+        t.type_atomic_number[++t.type_count] = t.atomic_number[i];
+    }
 }
 
 void list_atom_types(Io& io, const Structure& structure, const Elements& elements) {

@@ -251,20 +251,6 @@ void read_atom(Io& io, InFile& f, int i, Structure& s) {
                   ") are not finite numbers in single precision");
 }
 
-// The distinct atomic numbers of the atoms read, in order of first appearance.
-void collect_atom_types(Structure& t) {
-    t.type_count = 0;
-    std::vector<bool> seen;
-    for (int i = 1; i <= t.atom_count; ++i) {
-        int z = t.atomic_number[i];
-        if (z < 0) z = 0;
-        if (static_cast<int>(seen.size()) <= z) seen.resize(static_cast<std::size_t>(z) + 1, false);
-        if (seen[static_cast<std::size_t>(z)]) continue;
-        seen[static_cast<std::size_t>(z)] = true;
-        t.type_atomic_number[++t.type_count] = t.atomic_number[i];
-    }
-}
-
 // The parameter file: model, limits, atoms and free variables.
 void read_parameters(Io& io, InFile& f, Structure& structure) {
     io.write(Files::listing, "");
