@@ -176,7 +176,10 @@ void collect_atom_types(Structure& t) {
         if (static_cast<int>(seen.size()) <= z) seen.resize(static_cast<std::size_t>(z) + 1, false);
         if (seen[static_cast<std::size_t>(z)]) continue;
         seen[static_cast<std::size_t>(z)] = true;
-        t.type_atomic_number[++t.type_count] = t.atomic_number[i];
+        ++t.type_count;
+        if (static_cast<int>(t.type_atomic_number.size()) <= t.type_count)
+            t.type_atomic_number.resize(static_cast<std::size_t>(t.type_count) + 1, 0);
+        t.type_atomic_number[static_cast<std::size_t>(t.type_count)] = t.atomic_number[i];
     }
 }
 

@@ -112,7 +112,6 @@ void for_each_stage_member(Records& r, F&& f) {
 void size_atoms(Structure& s, int n) {
     const auto slots = static_cast<std::size_t>(std::max(n, 0)) + 1;
     for_each_structure_member(s, [slots](auto& v, const auto& start) { v.resize(slots, start); });
-    if (s.type_atomic_number.size() < slots) s.type_atomic_number.resize(slots, 0);
 }
 
 void reserve_atoms(Structure& s, int n) {

@@ -410,8 +410,8 @@ std::string frame_target_label(const Structure& s, const AnalysisResults& result
 Cartesian dummy_cartesian(const Records& r, int k);
 
 // Sizes the per-atom members of a structure to hold atoms 1..n (slot 0 unused): a new slot
-// starts at its initial value, slots past n are dropped. The type table keeps the slots it
-// has, as SFAC may name more types than atoms.
+// starts at its initial value, slots past n are dropped. The type table is not per-atom: the
+// reader that fills it grows it.
 void size_atoms(Structure& s, int n);
 // Room for atoms 1..n in every per-atom member of a structure, its size unchanged.
 void reserve_atoms(Structure& s, int n);

@@ -17,10 +17,9 @@ const char* const kFixed[] = {
     "DETACH Y Y", "DETACH Z Z", "LABEL ON", "LABEL H", "UNLABEL X Y Z"};
 
 void types(Records& r, std::initializer_list<int> z) {
-    r.ensure_atoms(static_cast<int>(z.size()));
-    r.structure.type_count = 0;
-    for (int v : z)
-        r.structure.type_atomic_number[static_cast<std::size_t>(++r.structure.type_count)] = v;
+    r.structure.type_atomic_number.assign(1, 0);
+    r.structure.type_atomic_number.insert(r.structure.type_atomic_number.end(), z);
+    r.structure.type_count = static_cast<int>(z.size());
 }
 
 TEST(PlotFile, TitleAndTrailerWithoutDummies) {

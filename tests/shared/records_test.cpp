@@ -98,7 +98,7 @@ TEST(Records, GrownAtomSlotsHoldTheirInitialValues) {
         EXPECT_EQ(r.structure.occupancy[i], 1.0f) << i;
         EXPECT_EQ(r.structure.atomic_number[i] + r.structure.adp_order[i] +
                       r.topology.source_atom[i] + r.frames.kappa_set[i] +
-                      r.structure.type_atomic_number[i] + r.frames.equivalent_atom[i] +
+                      r.frames.equivalent_atom[i] +
                       r.frames.final_frame[i].target1 + r.frames.final_frame[i].target2,
                   0)
             << i;
