@@ -7,6 +7,7 @@
 #include "input/instructions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -44,10 +45,20 @@ constexpr Choice keygen_choices[] = {{"XYZUIJ", "XYZUIJ"}, {"ALL", "XYZUIJ all"}
 constexpr Choice disord_choices[] = {{"EXTENDH", "extendH"}, {"DB", "db"}};
 constexpr Choice chemcon_choices[] = {{"HYDROGEN", "hydrogen"}, {"OTHER", "other"}};
 constexpr Choice rings_choices[] = {{"SPECIAL", "special"}};
-// The named choices, anywhere on their line.
-constexpr Choice format_choices[] = {
-    {"SHELX", "shelx"}, {"XD", "xd"}, {"AIM2TAB", "aim2tab"}, {"PLATON", "platon"}};
-constexpr Choice scale_choices[] = {{"SIGMA", "sigma"}, {"DIFF", "diff"}, {"FRAC", "frac"}};
+// A named choice, anywhere on its line, and the value it selects.
+template <class Value>
+struct NamedChoice {
+    Choice choice;
+    Value value;
+};
+constexpr NamedChoice<InputFormat> format_choices[] = {
+    {{"SHELX", "shelx"}, InputFormat::shelx},
+    {{"XD", "xd"}, InputFormat::xd},
+    {{"AIM2TAB", "aim2tab"}, InputFormat::aim2tab},
+    {{"PLATON", "platon"}, InputFormat::platon}};
+constexpr NamedChoice<PvScaling> scale_choices[] = {{{"SIGMA", "sigma"}, PvScaling::sigma},
+                                                    {{"DIFF", "diff"}, PvScaling::difference},
+                                                    {{"FRAC", "frac"}, PvScaling::fraction}};
 // The choices of the INPUT line, among its last two text words.
 constexpr Choice input_choices[] = {{"RENAME", "rename"}, {"TOXD", "toxd"}};
 
@@ -214,25 +225,32 @@ void radii_line(Io& io, const InstructionLine& line, Elements& elements) {
 // The FORMAT lines read, for the stop when none of them chose a format.
 using FormatLines = std::vector<LogicalLine>;
 
-// The formats in the order of `format_choices`.
-constexpr InputFormat formats_chosen[] = {InputFormat::shelx, InputFormat::xd,
-                                          InputFormat::aim2tab, InputFormat::platon};
-
-void format_line(Io& io, const InstructionLine& line, Options& options, FormatLines& formats) {
-    formats.push_back(line.written);
+// A line of named choices: every starred word that names a choice selects its value, so the
+// last one stands; the line is then checked against the names with the choice in force.
+template <class Value, std::size_t N>
+void named_choice_line(Io& io, const InstructionLine& line, std::string_view keyword,
+                       const NamedChoice<Value> (&table)[N], Value& value) {
     const TextWords& words = line.words;
     for (int k = 2; k <= words.count; ++k) {
         if (!words.is_starred(k)) continue;
-        for (std::size_t c = 0; c < std::size(format_choices); ++c)
-            if (words.is(k, format_choices[c].word)) options.input_format = formats_chosen[c];
+        for (const NamedChoice<Value>& c : table)
+            if (words.is(k, c.choice.word)) value = c.value;
     }
+    std::array<Choice, N> choices;
+    std::string_view chosen;
+    for (std::size_t c = 0; c < N; ++c) {
+        choices[c] = table[c].choice;
+        if (value == table[c].value) chosen = table[c].choice.name;
+    }
+    check_names(io, line, keyword, choices, chosen);
+}
+
+void format_line(Io& io, const InstructionLine& line, Options& options, FormatLines& formats) {
+    formats.push_back(line.written);
+    named_choice_line(io, line, "FORMAT", format_choices, options.input_format);
     if (options.input_format == InputFormat::aim2tab ||
         options.input_format == InputFormat::platon)
         options.crystal_input = false;
-    std::string_view chosen;
-    for (std::size_t c = 0; c < std::size(format_choices); ++c)
-        if (options.input_format == formats_chosen[c]) chosen = format_choices[c].name;
-    check_names(io, line, "FORMAT", format_choices, chosen);
 }
 
 // KEYGEN: the star of word k+1 switches key k on, in the order of `Keys`.
@@ -288,21 +306,8 @@ void databank_line(Io& io, const InstructionLine& line, Options& options) {
     refuse_the_listing_as_input(io, options.databank_file, "Databank file");
 }
 
-// The methods in the order of `scale_choices`.
-constexpr PvScaling methods_chosen[] = {PvScaling::sigma, PvScaling::difference,
-                                        PvScaling::fraction};
-
 void scale_line(Io& io, const InstructionLine& line, Options& options) {
-    const TextWords& words = line.words;
-    for (int k = 2; k <= words.count; ++k) {
-        if (!words.is_starred(k)) continue;
-        for (std::size_t c = 0; c < std::size(scale_choices); ++c)
-            if (words.is(k, scale_choices[c].word)) options.pv_scaling = methods_chosen[c];
-    }
-    std::string_view chosen;
-    for (std::size_t c = 0; c < std::size(scale_choices); ++c)
-        if (options.pv_scaling == methods_chosen[c]) chosen = scale_choices[c].name;
-    check_names(io, line, "SCALE", scale_choices, chosen);
+    named_choice_line(io, line, "SCALE", scale_choices, options.pv_scaling);
 }
 
 // A line whose keyword is no instruction is passed over, and said so: a misspelt keyword
